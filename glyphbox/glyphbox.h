@@ -1,0 +1,116 @@
+// Glyphbox: a text-mode console of character cells drawn with a bitmap font.
+#pragma once
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- Screen buffer and drawing primitives -----------------------------------
+
+struct Cell {
+    int32_t character;   // 0 to 255; 0 and 32 draw no glyph
+    int32_t foreground;  // palette index
+    int32_t background;  // palette index
+    int32_t blink;       // non-zero: colour 14 during the on phase
+};
+
+// The one screen: cell (x, y) is cells[x + y * width].
+struct ScreenBufferState {
+    std::vector<Cell> cells;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+extern ScreenBufferState ScreenBuffer;
+
+// Colours take a palette index or -1 (keep the cell's colour).
+void Glyphbox_SetChar(int character, int x, int y);
+void Glyphbox_PutCell(int character, int x, int y, int foreground, int background, int blink);
+void Glyphbox_PutCellClipped(int character, int x, int y, int foreground, int background,
+                             int blink);
+void Glyphbox_SetColors(int x, int y, int foreground, int background);
+void Glyphbox_SetBlink(int x, int y, int blink);
+int Glyphbox_GetForeground(int x, int y);
+int Glyphbox_GetBackground(int x, int y);
+void Glyphbox_Print(const char* text, int x, int y, int foreground, int background, int blink);
+void Glyphbox_HLine(int character, int count, int x, int y, int foreground, int background,
+                    int blink);
+void Glyphbox_HColorRun(int foreground, int background, int count, int x, int y, int blink);
+void Glyphbox_FillRect(int character, int x1, int y1, int x2, int y2, int foreground,
+                       int background, int blink);
+void Glyphbox_Clear(int character, int foreground, int background, int blink);
+void Glyphbox_PrintCharTable(int& lastX, int& lastY, int x, int y, int perRow, int foreground,
+                             int background, const int* codes = nullptr);
+void Glyphbox_PrintColorBlocks(int x, int y);
+void Glyphbox_PrintCodeTable(int characterForeground, int labelForeground, int background);
+
+// ---- Palettes ------------------------------------------------------------------
+
+struct PaletteEntry {
+    uint8_t red, green, blue;
+};
+extern PaletteEntry Palette[16];
+
+// Reads ProgramDirectory + "Data/Palettes/" + fileName; 1 when all 16 entries were read.
+int Glyphbox_LoadPalette(const std::string& fileName);
+void Glyphbox_SetClearColor(int index);
+
+// ---- Glyph atlas -------------------------------------------------------------
+
+int Glyphbox_OpenFont(const std::string& path, int columns, int rows, int resizingMethod);
+int Glyphbox_BuildAtlas(int resizingMethod);
+SDL_Surface* Glyphbox_ResizeGlyph(SDL_Surface* glyph, int cellWidth, int cellHeight,
+                                  int resizingMethod);
+struct AtlasPoint {
+    float u, v;
+};
+AtlasPoint Glyphbox_AtlasPosition(int code);
+GLuint Glyphbox_UploadTexture(SDL_Surface* image, GLint minFilter, GLint magFilter);
+int Glyphbox_NextPowerOfTwo(int n);
+int Glyphbox_CellWidth();
+int Glyphbox_CellHeight();
+
+// ---- Frame renderer, blink timers, pointer mapping -------------------------
+
+void Glyphbox_Render(int opacity);
+void Glyphbox_DrawColorQuad(int x, int y, int width, int height, uint8_t red, uint8_t green,
+                            uint8_t blue, uint8_t alpha);
+void Glyphbox_DrawTexturedQuad(float atlasWidth, float atlasHeight, int x, int y, int width,
+                               int height, float u, float v, float uExtent, float vExtent);
+void Glyphbox_ShowCursor(int visible);
+int Glyphbox_CursorVisible();
+void Glyphbox_SetCursorPosition(int column, int row);
+void Glyphbox_SetCursorBlinkPhase(int phase);  // the line editor shows its cursor at once
+SDL_TimerID Glyphbox_SetAttributeBlinkInterval(uint32_t milliseconds);
+SDL_TimerID Glyphbox_SetCursorBlinkInterval(uint32_t milliseconds);
+void Glyphbox_MouseToCell(int& column, int& row);
+void Glyphbox_WarpToCell(int column, int row);
+
+// ---- Frame style ---------------------------------------------------------------
+
+struct FrameStyleRecord {
+    int32_t topLeft, top, topRight, left, right, bottomLeft, bottom, bottomRight;
+    int32_t titleInverted;
+};
+extern FrameStyleRecord* FrameStyle;  // exists from console start-up to shut-down
+void Glyphbox_SetFrameStyle(int topLeft, int top, int topRight, int left, int right,
+                            int bottomLeft, int bottom, int bottomRight, int titleInverted);
+
+// ---- Console start-up and shut-down ----------------------------------------
+
+// 1 started; -1 "EGA.dat" not loaded; -2 font library; -3 screen buffer; -4 font or atlas.
+int Glyphbox_Init(const std::string& fontPath, int resizingMethod, int columns, int rows,
+                  int fillCharacter, int fillForeground, int fillBackground);
+int Glyphbox_CreateBuffer(int columns, int rows, int fillCharacter, int fillForeground,
+                          int fillBackground);
+void Glyphbox_Quit();
+
+// ---- Screen text view ----------------------------------------------------------
+
+// The Unicode picture of a code page 437 code, as UTF-8 (codes 0 and 32: a blank).
+const char* Glyphbox_Cp437ToUtf8(int code);
+// When NUMBOLIX_SCREEN_DUMP names a file, writes the screen there as text if it
+// changed since the last write. Called by every presented frame.
+void Glyphbox_DumpScreen();

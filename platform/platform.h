@@ -1,0 +1,44 @@
+// The operating-system services the trainer needs, built on Linux and X11.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The program's own directory and the paths built from it. Set once by
+// App_Init; tests point them at a temporary program directory.
+extern std::string ProgramDirectory;  // ends with "/"
+extern std::string SoundDirectory;    // ProgramDirectory + "Sounds/"
+extern std::string SettingsFile;      // ProgramDirectory + "Numbolix.ini"
+
+// Directory of the running executable, with its trailing "/".
+std::string App_GetProgramDirectory();
+
+// True when a top-level window titled exactly `title` exists on the X display;
+// that window is then mapped and raised. No display or no such window: false.
+bool Platform_RaiseWindow(const char* title);
+
+// A modal box with `text` and one OK button; `caption` is its title. The text
+// also goes to standard error (and only there when there is no display).
+void Platform_MessageBox(const std::string& caption, const std::string& text);
+
+// Moves the top-level window titled `title` to the centre of the screen as the
+// window-placement rule computes it. Returns non-zero on success, 0 otherwise.
+int Platform_CenterWindow(const char* title);
+
+// Profile strings: the INI services behind the settings store.
+// Copies at most capacity - 1 characters of the value (or of the default) into
+// `value` and returns how many were copied.
+int Platform_ReadProfileString(const char* section, const char* key, const char* fallback,
+                               std::string& value, int capacity, const std::string& path);
+// Replaces, adds or creates the key line; the file is replaced atomically.
+// Non-zero on success, 0 when nothing was written.
+int Platform_WriteProfileString(const char* section, const char* key, const char* value,
+                                const std::string& path);
+
+// The entries of a directory in the order the file system lists them, without
+// "." and "..". A missing or unreadable directory gives an empty list.
+struct DirectoryEntry {
+    std::string name;
+    bool isDirectory;
+};
+std::vector<DirectoryEntry> Platform_ListDirectory(const std::string& folder);

@@ -1,0 +1,56 @@
+#include "program_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string EnvOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+}  // namespace
+
+std::string SourceDir() { return EnvOr("NUMBOLIX_SOURCE_DIR", "."); }
+std::string RuntimeDir() { return EnvOr("NUMBOLIX_RUNTIME_DIR", "."); }
+
+TempProgramDir::TempProgramDir() {
+    std::string pattern = (fs::temp_directory_path() / "numbolix-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path = pattern + "/";
+    fs::copy(SourceDir() + "/data", path, fs::copy_options::recursive);
+}
+
+TempProgramDir::~TempProgramDir() {
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path, ignored);
+}
+
+void TempProgramDir::Use() const {
+    ProgramDirectory = path;
+    SoundDirectory = path + "Sounds/";
+    SettingsFile = path + "Numbolix.ini";
+}
+
+void TempProgramDir::WriteSettings(const std::string& text) const { Write("Numbolix.ini", text); }
+
+std::string TempProgramDir::Read(const std::string& relative) const {
+    std::ifstream in(path + relative, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void TempProgramDir::Write(const std::string& relative, const std::string& text) const {
+    fs::create_directories(fs::path(path + relative).parent_path());
+    std::ofstream out(path + relative, std::ios::binary | std::ios::trunc);
+    out << text;
+}

@@ -1,0 +1,25 @@
+// A temporary program directory per test: the data tree copied in, removed
+// again when the test ends, so tests never touch data/ nor each other.
+#pragma once
+
+#include <string>
+
+struct TempProgramDir {
+    TempProgramDir();  // copies data/ into a new folder below $TMPDIR
+    ~TempProgramDir();
+    TempProgramDir(const TempProgramDir&) = delete;
+    TempProgramDir& operator=(const TempProgramDir&) = delete;
+
+    std::string path;  // ends with "/"
+
+    // Points ProgramDirectory, SoundDirectory and SettingsFile at this folder.
+    void Use() const;
+    // Replaces Numbolix.ini with `text`.
+    void WriteSettings(const std::string& text) const;
+    std::string Read(const std::string& relative) const;
+    void Write(const std::string& relative, const std::string& text) const;
+};
+
+// The source tree and the built run-time tree, from the test environment.
+std::string SourceDir();
+std::string RuntimeDir();

@@ -1,0 +1,20 @@
+# Copies the data tree into a program directory. Data files (fonts, palettes,
+# sounds, the icon) follow the source; the settings file and the journals
+# belong to the child once they exist and are left alone.
+file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
+foreach(rel ${files})
+    set(src ${SOURCE}/${rel})
+    set(dst ${DEST}/${rel})
+    if(rel STREQUAL "Numbolix.ini" OR rel MATCHES "^(Protocols|Diaries)/")
+        if(NOT EXISTS ${dst})
+            get_filename_component(dir ${dst} DIRECTORY)
+            file(MAKE_DIRECTORY ${dir})
+            file(COPY_FILE ${src} ${dst})
+        endif()
+    else()
+        get_filename_component(dir ${dst} DIRECTORY)
+        file(MAKE_DIRECTORY ${dir})
+        file(COPY_FILE ${src} ${dst} ONLY_IF_DIFFERENT)
+    endif()
+endforeach()
+file(MAKE_DIRECTORY ${DEST}/Protocols ${DEST}/Diaries)

@@ -1,0 +1,78 @@
+// Vidl: the window, OpenGL, input, frame pacing and sound effects on SDL 1.2.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <string>
+
+// ---- Video, GL and window set-up --------------------------------------------
+
+// 1 on success, 0 on failure. Width, height or depth 0 take the desktop's.
+int Vidl_Init(const char* title, const char* iconPath, int width, int height, int depth,
+              uint32_t videoFlags, int framesPerSecond, int swapInterval);
+void Vidl_SetCaption(const char* title, const char* iconPath);
+void Vidl_InitGL();
+int Vidl_CenterWindow();
+void Vidl_Quit();
+
+// The size requested from SDL_SetVideoMode, which the console sizes its cells by.
+int Vidl_DisplayWidth();
+int Vidl_DisplayHeight();
+int Vidl_DisplayDepth();
+int Vidl_FrameRate();  // the pace the frame-rate manager took (1 to 1000, else 30)
+
+// ---- Event pump, key waiting and frame pacing -------------------------------
+
+// Set once the user asked to close the window or shut-down began; while it is
+// set, waits and widget loops return at once.
+extern int32_t QuitRequested;
+
+// Render the screen buffer, wait for the frame's turn, swap.
+void Vidl_PresentFrame();
+
+// Called after every swap of a presented frame. Tests push scripted events
+// through it; nullptr removes it.
+using FrameHook = void (*)();
+void Vidl_SetFrameHook(FrameHook hook);
+
+// Every interactive loop starts and ends with these: UNICODE translation on,
+// queued events dropped, the record marked empty; UNICODE off again.
+void Vidl_EnterLoop(SDL_Event& record);
+void Vidl_LeaveLoop();
+
+// Key-repeat state of one running loop: a held key acts at once, after 500 ms,
+// then every 30 ms.
+struct KeyRepeat {
+    int32_t lastKey = 0;
+    uint32_t nextRepeat = 0;
+};
+KeyRepeat Vidl_StartKeyRepeat();  // last key 0, next repeat at now + 30
+// The key this pass reports for `record` read by symbol (0 for none).
+int Vidl_RepeatKeyBySymbol(KeyRepeat& repeat, const SDL_Event& record);
+
+int Glyphbox_WaitKey(int mouseEnds);
+int Vidl_GetKey(int mouseEnds, int byCharacter);
+
+// ---- Sound effects -----------------------------------------------------------
+
+struct SoundBank {
+    Mix_Chunk* chunks[256] = {};
+    int32_t count = 0;
+};
+
+void Vidl_PlaySound(const std::string& path, int asynchronous);
+int Vidl_LoadSoundBank(const std::string& folder, SoundBank& bank);
+void Vidl_FreeSoundBank(SoundBank& bank);
+int Vidl_SoundThread(void* chunk);
+
+// ---- Mouse pointer -----------------------------------------------------------
+
+// An XPM-like picture: size header, three colour lines, 32 rows of 32 pixels
+// ("X" black, "." white, anything else transparent), the hot spot "x,y".
+using PointerImage = const char* const[37];
+extern const char* const kEmptyPointer[37];
+
+SDL_Cursor* Vidl_MakePointer(const char* const image[37]);
+int Vidl_SetPointer(const char* const image[37]);
