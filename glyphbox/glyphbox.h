@@ -95,8 +95,8 @@ struct FrameStyleRecord {
     int32_t titleInverted;
 };
 extern FrameStyleRecord* FrameStyle;  // exists from console start-up to shut-down
-void Glyphbox_SetFrameStyle(int topLeft, int top, int topRight, int left, int right,
-                            int bottomLeft, int bottom, int bottomRight, int titleInverted);
+void Glyphbox_SetFrameStyle(int topLeft, int top, int topRight, int left, int right, int bottomLeft,
+                            int bottom, int bottomRight, int titleInverted);
 
 // ---- Console start-up and shut-down ----------------------------------------
 

@@ -8,8 +8,8 @@ std::string IniReadString(const std::string& section, const std::string& key,
                           const std::string& fallback, const std::string& path);
 int IniReadInt(const std::string& section, const std::string& key, const std::string& fallback,
                const std::string& path);
-double IniReadFloat(const std::string& section, const std::string& key,
-                    const std::string& fallback, const std::string& path);
+double IniReadFloat(const std::string& section, const std::string& key, const std::string& fallback,
+                    const std::string& path);
 
 // Non-zero on success. A "#" comment of the old value keeps its column.
 int IniWriteString(const std::string& section, const std::string& key, const std::string& value,

@@ -18,8 +18,12 @@ std::string EnvOr(const char* name, const char* fallback) {
 }
 }  // namespace
 
-std::string SourceDir() { return EnvOr("NUMBOLIX_SOURCE_DIR", "."); }
-std::string RuntimeDir() { return EnvOr("NUMBOLIX_RUNTIME_DIR", "."); }
+std::string SourceDir() {
+    return EnvOr("NUMBOLIX_SOURCE_DIR", ".");
+}
+std::string RuntimeDir() {
+    return EnvOr("NUMBOLIX_RUNTIME_DIR", ".");
+}
 
 TempProgramDir::TempProgramDir() {
     std::string pattern = (fs::temp_directory_path() / "numbolix-test-XXXXXX").string();
@@ -40,7 +44,9 @@ void TempProgramDir::Use() const {
     SettingsFile = path + "Numbolix.ini";
 }
 
-void TempProgramDir::WriteSettings(const std::string& text) const { Write("Numbolix.ini", text); }
+void TempProgramDir::WriteSettings(const std::string& text) const {
+    Write("Numbolix.ini", text);
+}
 
 std::string TempProgramDir::Read(const std::string& relative) const {
     std::ifstream in(path + relative, std::ios::binary);

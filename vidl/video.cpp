@@ -1,0 +1,114 @@
+#include <GL/gl.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+
+#include "platform.h"
+#include "vidl.h"
+#include "vidl_state.h"
+
+VidlState vidl;
+
+void Vidl_SetCaption(const char* title, const char* iconPath) {
+    SDL_WM_SetCaption(title, iconPath);
+    if (!iconPath || !*iconPath) return;
+    if (vidl.icon) SDL_FreeSurface(vidl.icon);
+    vidl.icon = IMG_Load(iconPath);
+    if (vidl.icon) SDL_WM_SetIcon(vidl.icon, nullptr);
+}
+
+void Vidl_InitGL() {
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glViewport(0, 0, vidl.displayWidth, vidl.displayHeight);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, vidl.displayWidth, vidl.displayHeight, 0, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Integer vertex coordinates then fall on pixel centres.
+    glTranslatef(0.375f, 0.375f, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+int Vidl_Init(const char* title, const char* iconPath, int width, int height, int depth,
+              uint32_t videoFlags, int framesPerSecond, int swapInterval) {
+    vidl.screen = nullptr;
+    vidl.icon = nullptr;
+    vidl.pointer = nullptr;
+    vidl.displayWidth = vidl.displayHeight = vidl.displayDepth = 0;
+
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return 0;
+    SDL_EnableKeyRepeat(500, 30);
+    std::atexit(SDL_Quit);
+
+    Vidl_SetCaption(title, iconPath);
+
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, swapInterval);
+
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+    if (width == 0) width = desktop->current_w;
+    if (height == 0) height = desktop->current_h;
+    if (depth == 0) depth = desktop->vfmt->BitsPerPixel;
+    vidl.displayWidth = width;
+    vidl.displayHeight = height;
+    vidl.displayDepth = depth;
+
+    vidl.screen = SDL_SetVideoMode(width, height, depth, videoFlags | SDL_OPENGL);
+    if (!vidl.screen) return 0;
+    SDL_LockSurface(vidl.screen);
+    SDL_FillRect(vidl.screen, nullptr, SDL_MapRGBA(vidl.screen->format, 0, 0, 0, 0));
+    SDL_UnlockSurface(vidl.screen);
+
+    Vidl_InitGL();
+
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != -1) Mix_AllocateChannels(16);
+
+    SDL_initFramerate(&vidl.frameRate);
+    SDL_setFramerate(&vidl.frameRate, static_cast<Uint32>(framesPerSecond));
+
+    // A key pressed while the window opened belongs to nobody.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    return 1;
+}
+
+int Vidl_CenterWindow() {
+    char* caption = nullptr;
+    SDL_WM_GetCaption(&caption, nullptr);
+    if (!caption || !*caption) return 0;
+    return Platform_CenterWindow(caption);
+}
+
+void Vidl_Quit() {
+    if (vidl.icon) SDL_FreeSurface(vidl.icon);
+    vidl.icon = nullptr;
+    if (vidl.pointer) SDL_FreeCursor(vidl.pointer);
+    vidl.pointer = nullptr;
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_Quit();
+}
+
+int Vidl_DisplayWidth() {
+    return vidl.displayWidth;
+}
+int Vidl_DisplayHeight() {
+    return vidl.displayHeight;
+}
+int Vidl_DisplayDepth() {
+    return vidl.displayDepth;
+}
+int Vidl_FrameRate() {
+    return static_cast<int>(SDL_getFramerate(&vidl.frameRate));
+}

@@ -1,0 +1,16 @@
+// Vidl's module values, shared by its own source files only.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_framerate.h>
+
+struct VidlState {
+    SDL_Surface* screen = nullptr;
+    SDL_Surface* icon = nullptr;
+    SDL_Cursor* pointer = nullptr;
+    int displayWidth = 0;
+    int displayHeight = 0;
+    int displayDepth = 0;
+    FPSmanager frameRate{};
+};
+extern VidlState vidl;
