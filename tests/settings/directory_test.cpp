@@ -17,10 +17,13 @@ namespace {
 
 std::vector<std::pair<std::string, bool>> Sorted(const std::vector<DirectoryEntry>& entries) {
     std::vector<std::pair<std::string, bool>> list;
+    list.reserve(entries.size());
     for (const DirectoryEntry& entry : entries) list.emplace_back(entry.name, entry.isDirectory);
     std::sort(list.begin(), list.end());
     return list;
 }
+
+}  // namespace
 
 TEST(ListDirectory, NamesFilesAndFoldersFollowingLinks) {
     TempProgramDir dir;
@@ -67,5 +70,3 @@ TEST(ListDirectory, MissingFolderOrFileGivesNothing) {
     fs::create_directory(dir.path + "Empty");
     EXPECT_TRUE(Platform_ListDirectory(dir.path + "Empty").empty());
 }
-
-}  // namespace

@@ -95,24 +95,6 @@ const ReadCase kReads[] = {
     {"[A]\nK=1\n", "A", "K\r", "dflt"},
 };
 
-TEST(ProfileStringRead, FindsTheFirstMatchingKeyOfTheFirstMatchingSection) {
-    TempProgramDir dir;
-    for (const ReadCase& c : kReads) {
-        SCOPED_TRACE(c.file);
-        SCOPED_TRACE(c.key);
-        dir.WriteSettings(c.file);
-        EXPECT_EQ(Read(c.section, c.key, "dflt", 10479, dir.path + "Numbolix.ini"), c.expected);
-    }
-}
-
-TEST(ProfileStringRead, MissingFileOrFolderGivesTheDefault) {
-    TempProgramDir dir;
-    EXPECT_EQ(Read("A", "K", "dflt", 100, dir.path + "missing.ini"), "dflt");
-    EXPECT_EQ(Read("A", "K", "dflt", 100, dir.path + "no/such/folder.ini"), "dflt");
-    EXPECT_EQ(Read("A", "K", "dflt", 100, dir.path), "dflt");  // a folder, not a file
-    EXPECT_EQ(Read("A", "K", nullptr, 100, dir.path + "missing.ini"), "");
-}
-
 struct CapacityCase {
     const char* file;
     const char* fallback;
@@ -125,15 +107,6 @@ const CapacityCase kCapacities[] = {
     {"[A]\nK=abcdef\n", "x", 1, ""},    {"[A]\nK=abcdef\n", "x", 0, ""},
     {"[A]\n", "xyz", 3, "xy"},          {"[A]\n", "xyz", 4, "xyz"},
 };
-
-TEST(ProfileStringRead, CutsValueAndDefaultToCapacityMinusOne) {
-    TempProgramDir dir;
-    for (const CapacityCase& c : kCapacities) {
-        SCOPED_TRACE(c.capacity);
-        dir.WriteSettings(c.file);
-        EXPECT_EQ(Read("A", "K", c.fallback, c.capacity, dir.path + "Numbolix.ini"), c.expected);
-    }
-}
 
 struct WriteCase {
     const char* before;
@@ -181,6 +154,61 @@ const WriteCase kWrites[] = {
      "junk\n\t[A]  ; c \n;K=9\n# K=8\nX = 1 \t\nK=v\n\n  \nnot a key\n[B]\nK=\xE4\xF6\n"},
 };
 
+struct RefusedCase {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+// Each of these would split a line or turn it into another kind of line, so
+// the value could never be read back, or other keys would appear.
+const RefusedCase kRefused[] = {
+    {"A\nB", "K", "v"},   {"A\rB", "K", "v"},  {"A]B", "K", "v"},      {"A]", "K", "v"},
+    {"", "K", "v"},       {"   ", "K", "v"},   {"A", "K\nX", "v"},     {"A", "K\r", "v"},
+    {"A", "K=X", "v"},    {"A", "=", "v"},     {"A", "[K]", "v"},      {"A", " [K", "v"},
+    {"A", ";K", "v"},     {"A", "#K", "v"},    {"A", "", "v"},         {"A", " \t", "v"},
+    {"A", "K", "v\n[B]"}, {"A", "K", "v\rX"},  {"A", "K", "\n"},       {nullptr, "K", "v"},
+    {"A", nullptr, "v"},  {"A", "K", nullptr}, {"NEW", "K", "v\nX=1"}, {"NEW\n", "K", "v"},
+};
+
+std::string CrashFile(char fill, size_t length) {
+    std::string text = "; kept as it is\r\n[GENERAL]\r\nMAX_FPS=60   # note\r\n";
+    for (int i = 0; i < 150; ++i)
+        text += "LINE " + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
+    text += "VALUE=" + std::string(length, fill) + "\r\n";
+    text += "[TEXT_MODE]\r\nCHARS_HORZ=80\r\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(ProfileStringRead, FindsTheFirstMatchingKeyOfTheFirstMatchingSection) {
+    TempProgramDir dir;
+    for (const ReadCase& c : kReads) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.key);
+        dir.WriteSettings(c.file);
+        EXPECT_EQ(Read(c.section, c.key, "dflt", 10479, dir.path + "Numbolix.ini"), c.expected);
+    }
+}
+
+TEST(ProfileStringRead, MissingFileOrFolderGivesTheDefault) {
+    TempProgramDir dir;
+    EXPECT_EQ(Read("A", "K", "dflt", 100, dir.path + "missing.ini"), "dflt");
+    EXPECT_EQ(Read("A", "K", "dflt", 100, dir.path + "no/such/folder.ini"), "dflt");
+    EXPECT_EQ(Read("A", "K", "dflt", 100, dir.path), "dflt");  // a folder, not a file
+    EXPECT_EQ(Read("A", "K", nullptr, 100, dir.path + "missing.ini"), "");
+}
+
+TEST(ProfileStringRead, CutsValueAndDefaultToCapacityMinusOne) {
+    TempProgramDir dir;
+    for (const CapacityCase& c : kCapacities) {
+        SCOPED_TRACE(c.capacity);
+        dir.WriteSettings(c.file);
+        EXPECT_EQ(Read("A", "K", c.fallback, c.capacity, dir.path + "Numbolix.ini"), c.expected);
+    }
+}
+
 TEST(ProfileStringWrite, ReplacesAddsOrCreatesAndLeavesOtherLinesAlone) {
     TempProgramDir dir;
     const std::string path = dir.path + "Numbolix.ini";
@@ -220,23 +248,6 @@ TEST(ProfileStringWrite, KeepsPermissionsAndFollowsALink) {
     ASSERT_EQ(stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
-
-struct RefusedCase {
-    const char* section;
-    const char* key;
-    const char* value;
-};
-
-// Each of these would split a line or turn it into another kind of line, so
-// the value could never be read back, or other keys would appear.
-const RefusedCase kRefused[] = {
-    {"A\nB", "K", "v"},   {"A\rB", "K", "v"},  {"A]B", "K", "v"},      {"A]", "K", "v"},
-    {"", "K", "v"},       {"   ", "K", "v"},   {"A", "K\nX", "v"},     {"A", "K\r", "v"},
-    {"A", "K=X", "v"},    {"A", "=", "v"},     {"A", "[K]", "v"},      {"A", " [K", "v"},
-    {"A", ";K", "v"},     {"A", "#K", "v"},    {"A", "", "v"},         {"A", " \t", "v"},
-    {"A", "K", "v\n[B]"}, {"A", "K", "v\rX"},  {"A", "K", "\n"},       {nullptr, "K", "v"},
-    {"A", nullptr, "v"},  {"A", "K", nullptr}, {"NEW", "K", "v\nX=1"}, {"NEW\n", "K", "v"},
-};
 
 TEST(ProfileStringWrite, RefusesNamesAndValuesThatBreakTheLayout) {
     TempProgramDir dir;
@@ -307,15 +318,6 @@ TEST(ProfileStringWrite, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(Read("A", "K", "", 10479, path), big);
 }
 
-std::string CrashFile(char fill, size_t length) {
-    std::string text = "; kept as it is\r\n[GENERAL]\r\nMAX_FPS=60   # note\r\n";
-    for (int i = 0; i < 150; ++i)
-        text += "LINE " + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
-    text += "VALUE=" + std::string(length, fill) + "\r\n";
-    text += "[TEXT_MODE]\r\nCHARS_HORZ=80\r\n";
-    return text;
-}
-
 // A child writes two values in turn and is killed at random moments. After
 // each kill the file must be whole and hold one of the two values: never a
 // cut-off file, never a mix. Temporaries of killed writers may stay behind;
@@ -360,5 +362,3 @@ TEST(ProfileStringWrite, SurvivesBeingKilledAtAnyMoment) {
     EXPECT_EQ(Read("GENERAL", "VALUE", "", 10479, path), "done");
     EXPECT_EQ(Read("TEXT_MODE", "CHARS_HORZ", "", 10479, path), "80");
 }
-
-}  // namespace

@@ -49,21 +49,6 @@ const ReadCase kReads[] = {
     {"PLUS BIS 100 EINFACH_PERCENT=95", nullptr, 95, 95.0},
 };
 
-TEST(SettingsRead, CutsTheCommentAndConvertsNumbers) {
-    TempProgramDir dir;
-    const std::string path = dir.path + "Numbolix.ini";
-    for (const ReadCase& c : kReads) {
-        SCOPED_TRACE(c.line);
-        dir.WriteSettings(std::string("[S]\n") + c.line + "\n");
-        std::string key = std::string(c.line).substr(0, std::string(c.line).find('='));
-        if (c.text) {
-            EXPECT_EQ(IniReadString("S", key, "dflt", path), c.text);
-        }
-        EXPECT_EQ(IniReadInt("s", key, "99", path), c.integer);
-        EXPECT_EQ(IniReadFloat("S", key, "99", path), c.number);
-    }
-}
-
 struct DefaultCase {
     const char* file;  // nullptr: no file at all
     const char* fallback;
@@ -80,34 +65,6 @@ const DefaultCase kDefaults[] = {
     {"[S]\nOTHER=1\n", "#", "", 0},
     {"[S]\nOTHER=1\n", "", "", 0},
 };
-
-TEST(SettingsRead, DefaultsGoThroughTheSameCutAndConversion) {
-    TempProgramDir dir;
-    const std::string path = dir.path + "Numbolix.ini";
-    for (const DefaultCase& c : kDefaults) {
-        SCOPED_TRACE(c.fallback);
-        if (c.file) {
-            dir.WriteSettings(c.file);
-        } else {
-            std::filesystem::remove(path);
-        }
-        EXPECT_EQ(IniReadString("S", "K", c.fallback, path), c.text);
-        EXPECT_EQ(IniReadInt("S", "K", c.fallback, path), c.integer);
-        EXPECT_EQ(IniReadFloat("S", "K", c.fallback, path), static_cast<double>(c.integer));
-    }
-}
-
-TEST(SettingsRead, ValuesAreCutAt10478Characters) {
-    TempProgramDir dir;
-    const std::string path = dir.path + "Numbolix.ini";
-    for (size_t length : {size_t{10477}, size_t{10478}, size_t{10479}, size_t{20000}}) {
-        SCOPED_TRACE(length);
-        dir.WriteSettings("[S]\nK=" + std::string(length, 'v') + "\nNEXT=1\n");
-        EXPECT_EQ(IniReadString("S", "K", "", path),
-                  std::string(std::min(length, size_t{10478}), 'v'));
-        EXPECT_EQ(IniReadInt("S", "NEXT", "0", path), 1);
-    }
-}
 
 struct CommentCase {
     const char* old;  // the old key line's value, nullptr: no key line
@@ -140,6 +97,86 @@ const CommentCase kComments[] = {
     {"5# note", "6", "K=6 # note", "6"},
     {"55555# note", "6", "K=6    # note", "6"},
 };
+
+struct NumberCase {
+    double value;
+    const char* written;
+};
+
+const NumberCase kNumbers[] = {
+    {100.0, "100.0000000000000000"}, {85.0, "85.0000000000000000"},
+    {0.5, "0.5000000000000000"},     {-2.25, "-2.2500000000000000"},
+    {0.1, "0.1000000000000000"},     {1e20, "100000000000000000000.0000000000000000"},
+};
+
+struct ShippedKey {
+    const char* section;
+    const char* key;
+    const char* value;  // the default of the key as the program reads it
+};
+
+const ShippedKey kShipped[] = {
+    {"GENERAL", "MAX_FPS", "60"},
+    {"GENERAL", "FULLSCREEN", "1"},
+    {"GENERAL", "WAIT_FOR_RETRACE", "1"},
+    {"GENERAL", "BIT_DEPTH", "0"},
+    {"GENERAL", "RESOLUTION_X", "0"},
+    {"GENERAL", "RESOLUTION_Y", "0"},
+    {"GENERAL", "PLAYER_NAME", ""},
+    {"GENERAL", "RUN_COUNT", "0"},
+    {"GENERAL", "NAME_CHANGE_PASSWORD", ""},
+    {"TEXT_MODE", "CHARS_HORZ", "80"},
+    {"TEXT_MODE", "CHARS_VERT", "50"},
+    {"TEXT_MODE", "CHAR_RESIZING_METHOD", "3"},
+    {"TEXT_MODE", "FONT_NAME", "ASCII.fon"},
+    {"TEXT_MODE", "PALETTE", "EGA.dat"},
+    {"TEXT_MODE", "BACKGROUND_COLOR", "0"},
+};
+
+}  // namespace
+
+TEST(SettingsRead, CutsTheCommentAndConvertsNumbers) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "Numbolix.ini";
+    for (const ReadCase& c : kReads) {
+        SCOPED_TRACE(c.line);
+        dir.WriteSettings(std::string("[S]\n") + c.line + "\n");
+        std::string key = std::string(c.line).substr(0, std::string(c.line).find('='));
+        if (c.text) {
+            EXPECT_EQ(IniReadString("S", key, "dflt", path), c.text);
+        }
+        EXPECT_EQ(IniReadInt("s", key, "99", path), c.integer);
+        EXPECT_EQ(IniReadFloat("S", key, "99", path), c.number);
+    }
+}
+
+TEST(SettingsRead, DefaultsGoThroughTheSameCutAndConversion) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "Numbolix.ini";
+    for (const DefaultCase& c : kDefaults) {
+        SCOPED_TRACE(c.fallback);
+        if (c.file) {
+            dir.WriteSettings(c.file);
+        } else {
+            std::filesystem::remove(path);
+        }
+        EXPECT_EQ(IniReadString("S", "K", c.fallback, path), c.text);
+        EXPECT_EQ(IniReadInt("S", "K", c.fallback, path), c.integer);
+        EXPECT_EQ(IniReadFloat("S", "K", c.fallback, path), static_cast<double>(c.integer));
+    }
+}
+
+TEST(SettingsRead, ValuesAreCutAt10478Characters) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "Numbolix.ini";
+    for (size_t length : {size_t{10477}, size_t{10478}, size_t{10479}, size_t{20000}}) {
+        SCOPED_TRACE(length);
+        dir.WriteSettings("[S]\nK=" + std::string(length, 'v') + "\nNEXT=1\n");
+        EXPECT_EQ(IniReadString("S", "K", "", path),
+                  std::string(std::min(length, size_t{10478}), 'v'));
+        EXPECT_EQ(IniReadInt("S", "NEXT", "0", path), 1);
+    }
+}
 
 TEST(SettingsWrite, KeepsTheCommentInItsColumn) {
     TempProgramDir dir;
@@ -176,17 +213,6 @@ TEST(SettingsWrite, TheCommentIsLookedForInTheFirst254CharactersOnly) {
     EXPECT_EQ(IniReadInt("S", "K", "0", path), 1);
 }
 
-struct NumberCase {
-    double value;
-    const char* written;
-};
-
-const NumberCase kNumbers[] = {
-    {100.0, "100.0000000000000000"}, {85.0, "85.0000000000000000"},
-    {0.5, "0.5000000000000000"},     {-2.25, "-2.2500000000000000"},
-    {0.1, "0.1000000000000000"},     {1e20, "100000000000000000000.0000000000000000"},
-};
-
 TEST(SettingsWrite, FloatsAreWrittenWithSixteenPlacesAndReadBackExactly) {
     TempProgramDir dir;
     const std::string path = dir.path + "Numbolix.ini";
@@ -208,7 +234,9 @@ TEST(SettingsWrite, IntegersAreWrittenPlain) {
         ASSERT_EQ(IniWriteInt("S", "K", value, path), 1);
         std::string text = std::to_string(value);
         std::string fill = text.size() < 3 ? std::string(3 - text.size(), ' ') : "";
-        EXPECT_EQ(dir.Read("Numbolix.ini"), "[S]\nK=" + text + fill + " # note\n");
+        std::string expected = "[S]\nK=" + text;
+        expected += fill + " # note\n";
+        EXPECT_EQ(dir.Read("Numbolix.ini"), expected);
         EXPECT_EQ(IniReadInt("S", "K", "0", path), value);
     }
 }
@@ -243,30 +271,6 @@ TEST(SettingsWrite, UnreachableFileGivesZero) {
     EXPECT_FALSE(std::filesystem::exists(dir.path + "missing"));
 }
 
-struct ShippedKey {
-    const char* section;
-    const char* key;
-    const char* value;  // the default of the key as the program reads it
-};
-
-const ShippedKey kShipped[] = {
-    {"GENERAL", "MAX_FPS", "60"},
-    {"GENERAL", "FULLSCREEN", "1"},
-    {"GENERAL", "WAIT_FOR_RETRACE", "1"},
-    {"GENERAL", "BIT_DEPTH", "0"},
-    {"GENERAL", "RESOLUTION_X", "0"},
-    {"GENERAL", "RESOLUTION_Y", "0"},
-    {"GENERAL", "PLAYER_NAME", ""},
-    {"GENERAL", "RUN_COUNT", "0"},
-    {"GENERAL", "NAME_CHANGE_PASSWORD", ""},
-    {"TEXT_MODE", "CHARS_HORZ", "80"},
-    {"TEXT_MODE", "CHARS_VERT", "50"},
-    {"TEXT_MODE", "CHAR_RESIZING_METHOD", "3"},
-    {"TEXT_MODE", "FONT_NAME", "ASCII.fon"},
-    {"TEXT_MODE", "PALETTE", "EGA.dat"},
-    {"TEXT_MODE", "BACKGROUND_COLOR", "0"},
-};
-
 TEST(ShippedSettings, EveryKeyIsThereWithItsDefaultAndANote) {
     TempProgramDir dir;
     const std::string path = dir.path + "Numbolix.ini";
@@ -296,5 +300,3 @@ TEST(ShippedSettings, PlayerNameAndRunCountCanBeWrittenAgainAndAgain) {
     EXPECT_EQ(IniReadInt("GENERAL", "MAX_FPS", "0", path), 60);
     EXPECT_EQ(IniReadString("TEXT_MODE", "FONT_NAME", "", path), "ASCII.fon");
 }
-
-}  // namespace
