@@ -331,19 +331,41 @@ TEST(ProfileStringWrite, SurvivesBeingKilledAtAnyMoment) {
     const std::string withLong = CrashFile('b', longValue.size());
     dir.WriteSettings(withShort);
 
+    // Kills land within the first few writes of each child, however fast
+    // this machine and build are.
+    const auto timing = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6; ++i) {
+        Platform_WriteProfileString("GENERAL", "VALUE", (i % 2 ? shortValue : longValue).c_str(),
+                                    path);
+    }
+    const auto perWrite = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - timing)
+                              .count() /
+                          6;
+    ASSERT_EQ(ReadFile(path), withShort);
+
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delay(0, 8000);
+    std::uniform_int_distribution<long> delay(0, std::max<long>(200, 3 * perWrite));
     int sawShort = 0, sawLong = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < 300; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(ready[0]);
+            char started = 1;
+            if (write(ready[1], &started, 1) != 1) _exit(1);
             for (int i = 0;; ++i) {
                 Platform_WriteProfileString("GENERAL", "VALUE",
                                             (i % 2 ? shortValue : longValue).c_str(), path);
             }
         }
+        close(ready[1]);
+        char started = 0;
+        EXPECT_EQ(read(ready[0], &started, 1), 1);
+        close(ready[0]);
         usleep(static_cast<useconds_t>(delay(random)));
         kill(child, SIGKILL);
         int status = 0;
@@ -352,7 +374,7 @@ TEST(ProfileStringWrite, SurvivesBeingKilledAtAnyMoment) {
         ASSERT_TRUE(now == withShort || now == withLong)
             << "round " << round << ": " << now.size() << " bytes";
         (now == withShort ? sawShort : sawLong)++;
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) break;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(15)) break;
     }
     EXPECT_GT(sawShort, 0);
     EXPECT_GT(sawLong, 0);
