@@ -219,6 +219,7 @@ std::vector<uint8_t> BuildFon(const std::vector<FonFace>& faces, std::string& er
         if (!CheckFace(f, error)) return {};
     }
     std::vector<std::vector<uint8_t>> fnts;
+    fnts.reserve(faces.size());
     for (const FonFace& f : faces) fnts.push_back(BuildFnt(f));
     const std::vector<uint8_t> fontdir = BuildFontDir(fnts, faces);
     const std::string module = ModuleName(faces[0].name);
