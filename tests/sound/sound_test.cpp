@@ -43,21 +43,21 @@ void WriteText(const std::string& path, const std::string& text) {
 
 struct BankCase {
     const char* name;
-    bool createFolder;
-    int wavs;        // "wNNN.wav", file i holding 200 + i frames
-    int textFiles;   // not sound: some named .wav, some .txt
-    bool subfolder;  // a folder of WAVs inside
+    int wavs;       // "wNNN.wav", file i holding 200 + i frames
+    int textFiles;  // not sound: some named .wav, some .txt
     int expected;
+    bool createFolder;
+    bool subfolder;  // a folder of WAVs inside
 };
 
 const BankCase kBanks[] = {
-    {"two WAVs and a text file", true, 2, 1, false, 2},
-    {"300 WAVs among text files stop at 256", true, 300, 6, false, 256},
-    {"exactly 256 WAVs", true, 256, 0, false, 256},
-    {"a subfolder is skipped", true, 1, 0, true, 1},
-    {"only text files", true, 0, 3, false, 0},
-    {"empty folder", true, 0, 0, false, 0},
-    {"missing folder", false, 0, 0, false, 0},
+    {"two WAVs and a text file", 2, 1, 2, true, false},
+    {"300 WAVs among text files stop at 256", 300, 6, 256, true, false},
+    {"exactly 256 WAVs", 256, 0, 256, true, false},
+    {"a subfolder is skipped", 1, 0, 1, true, true},
+    {"only text files", 0, 3, 0, true, false},
+    {"empty folder", 0, 0, 0, true, false},
+    {"missing folder", 0, 0, 0, false, false},
 };
 
 void PrintTo(const BankCase& c, std::ostream* out) {
@@ -65,6 +65,8 @@ void PrintTo(const BankCase& c, std::ostream* out) {
 }
 
 class BankTest : public SoundTest, public ::testing::WithParamInterface<BankCase> {};
+
+}  // namespace
 
 TEST_P(BankTest, LoadsFilesInListingOrderWithoutGaps) {
     const BankCase& c = GetParam();
@@ -284,5 +286,3 @@ TEST_F(SoundTest, WithoutAudioEveryCallReturnsAtOnce) {
     Vidl_StopSounds();
     EXPECT_LT(ElapsedSince(start), 600u);
 }
-
-}  // namespace
