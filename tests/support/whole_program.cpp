@@ -115,6 +115,23 @@ std::vector<XWindow> Children(Display* display, XWindow window) {
     return {list.rbegin(), list.rend()};  // topmost first
 }
 
+// In a sanitizer build the leak check runs at exit, after Mesa has unloaded
+// its software driver: leaks kept by the driver then come from an unknown
+// module that no suppression can name. Preloading the driver keeps it mapped
+// (the sanitizer runtime has to stay first in the list). Empty when the tests
+// are no sanitizer build.
+std::string SanitizerPreload() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        size_t at = line.find('/');
+        if (at == std::string::npos || line.find("/libasan.so") == std::string::npos) continue;
+        std::string runtime = line.substr(at);
+        std::string driver = runtime.substr(0, runtime.rfind('/')) + "/dri/swrast_dri.so";
+        return fs::exists(driver) ? runtime + " " + driver : runtime;
+    }
+    return "";
+}
+
 }  // namespace
 
 // ---- XServer ------------------------------------------------------------------
@@ -271,6 +288,8 @@ RunningProgram::RunningProgram(XServer& xServer, const TempProgramDir& directory
     std::vector<std::string> overrides{"DISPLAY=" + server.display, "SDL_AUDIODRIVER=dummy"};
     // A sanitizer build of the program reports leaks of system libraries
     // unless it gets the suppressions the test runner would give it.
+    if (std::string preload = SanitizerPreload(); !preload.empty())
+        overrides.push_back("LD_PRELOAD=" + preload);
     if (!std::getenv("LSAN_OPTIONS"))
         overrides.push_back("LSAN_OPTIONS=suppressions=" + SourceDir() +
                             "/tests/lsan.supp:print_suppressions=0");
@@ -328,22 +347,31 @@ int RunningProgram::RepeatUntilExit(const std::function<void()>& action,
 }
 
 XWindow RunningProgram::WaitForWindow(std::chrono::milliseconds timeout) {
-    XWindow window = server.WaitForWindow(kWindowTitle, timeout);
+    XWindow window = MappedWindow(timeout);
     if (!window)
         ADD_FAILURE() << "no window titled \"" << kWindowTitle << "\"; standard error:\n"
                       << Stderr();
     return window;
 }
 
+XWindow RunningProgram::MappedWindow(std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    // A program that ended will show no window any more.
+    while (Running()) {
+        for (XWindow w : server.FindWindows(kWindowTitle))
+            if (server.Geometry(w).mapped) return w;
+        if (Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
 WindowGeometry RunningProgram::Geometry() {
     return server.Geometry(WaitForWindow());
 }
 
-// The main window for an action; a program that ended meanwhile has none,
-// and its exit status tells the test what happened.
 XWindow RunningProgram::WindowForAction() {
-    XWindow window = server.WaitForWindow(
-        kWindowTitle, Running() ? std::chrono::seconds(20) : std::chrono::milliseconds(0));
+    XWindow window = MappedWindow(std::chrono::seconds(20));
     if (!window && Running()) ADD_FAILURE() << "no window to act on; standard error:\n" << Stderr();
     return window;
 }

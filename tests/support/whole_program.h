@@ -92,6 +92,10 @@ struct RunningProgram {
     bool DismissMessageBox(const std::string& key = "Return");
 
     std::string Stderr() const;
+    // The main window once mapped; 0 after `timeout` or when the program ended.
+    XWindow MappedWindow(std::chrono::milliseconds timeout);
+    // The main window for an action; a program that ended meanwhile has none,
+    // and its exit status tells the test what happened.
     XWindow WindowForAction();
 
     XServer& server;
