@@ -127,7 +127,8 @@ std::string SanitizerPreload() {
         if (at == std::string::npos || line.find("/libasan.so") == std::string::npos) continue;
         std::string runtime = line.substr(at);
         std::string driver = runtime.substr(0, runtime.rfind('/')) + "/dri/swrast_dri.so";
-        return fs::exists(driver) ? runtime + " " + driver : runtime;
+        if (fs::exists(driver)) runtime.append(" ").append(driver);
+        return runtime;
     }
     return "";
 }
