@@ -1,0 +1,18 @@
+#include "app.h"
+#include "main_menu.h"
+#include "profile.h"
+#include "vidl.h"
+
+int main(int argc, char* argv[]) {
+    // A failed start has already shown its message; SDL shuts itself down at exit.
+    int result = App_Init();
+    if (result != 1) return result;
+
+    if (argc == 2) TakeCommandLineName(App_PlayerNameFromArguments(argc, argv));
+    InitPlayerProfile();
+    // A window closed at the first start's name box ends the program like a normal end.
+    if (!QuitRequested) RunMainLoop();
+
+    App_Quit();
+    return 0;
+}
