@@ -94,6 +94,8 @@ void Vidl_Quit() {
     vidl.icon = nullptr;
     if (vidl.pointer) SDL_FreeCursor(vidl.pointer);
     vidl.pointer = nullptr;
+    // Helper threads poll the mixer's channels: end them before it closes.
+    Vidl_StopSounds();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_Quit();

@@ -71,15 +71,30 @@ int Vidl_GetKey(int mouseEnds, int byCharacter);
 
 // ---- Sound effects -----------------------------------------------------------
 
+constexpr int kSoundBankSize = 256;
+
+// Entries 0 to count - 1 are loaded chunks owned by the bank.
 struct SoundBank {
-    Mix_Chunk* chunks[256] = {};
+    Mix_Chunk* chunks[kSoundBankSize] = {};
     int32_t count = 0;
 };
 
+// Plays a WAV file once; asynchronous non-zero returns at once and lets a
+// helper thread play and free it, 0 returns when it has finished.
 void Vidl_PlaySound(const std::string& path, int asynchronous);
+// Loads every file of `folder` (ending with "/") in listing order, up to 256;
+// files that do not load leave no gap. Returns the count.
 int Vidl_LoadSoundBank(const std::string& folder, SoundBank& bank);
 void Vidl_FreeSoundBank(SoundBank& bank);
+// Plays `chunk` (a Mix_Chunk*) on the first free channel, waits until that
+// channel is silent and frees it. Returns 0.
 int Vidl_SoundThread(void* chunk);
+// Halts every channel and waits (at most 2 s) until all helper threads of
+// asynchronous effects have freed their chunks; Vidl_Quit calls it before it
+// closes the mixer.
+void Vidl_StopSounds();
+// Helper threads of asynchronous effects still running.
+int Vidl_PlayingSoundThreads();
 
 // ---- Mouse pointer -----------------------------------------------------------
 

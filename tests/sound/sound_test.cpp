@@ -1,0 +1,271 @@
+// Playing effects by name, sound banks and shut-down with effects still playing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "program_dir.h"
+#include "sound_support.h"
+#include "vidl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Polls `condition` every millisecond for at most `limitMs`.
+template <typename Condition>
+bool WaitFor(Condition condition, unsigned limitMs) {
+    const unsigned start = SDL_GetTicks();
+    while (!condition()) {
+        if (ElapsedSince(start) > limitMs) return false;
+        SDL_Delay(1);
+    }
+    return true;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+struct BankCase {
+    const char* name;
+    bool createFolder;
+    int wavs;        // "wNNN.wav", file i holding 200 + i frames
+    int textFiles;   // not sound: some named .wav, some .txt
+    bool subfolder;  // a folder of WAVs inside
+    int expected;
+};
+
+const BankCase kBanks[] = {
+    {"two WAVs and a text file", true, 2, 1, false, 2},
+    {"300 WAVs among text files stop at 256", true, 300, 6, false, 256},
+    {"exactly 256 WAVs", true, 256, 0, false, 256},
+    {"a subfolder is skipped", true, 1, 0, true, 1},
+    {"only text files", true, 0, 3, false, 0},
+    {"empty folder", true, 0, 0, false, 0},
+    {"missing folder", false, 0, 0, false, 0},
+};
+
+class BankTest : public SoundTest, public ::testing::WithParamInterface<BankCase> {};
+
+TEST_P(BankTest, LoadsFilesInListingOrderWithoutGaps) {
+    const BankCase& c = GetParam();
+    TempProgramDir dir;
+    const std::string folder = dir.path + "Set/";
+    std::map<std::string, int> frames;
+    if (c.createFolder) {
+        fs::create_directories(folder);
+        for (int i = 0; i < c.wavs; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "w%03d.wav", i);
+            WriteTestWav(folder + name, 200 + i);
+            frames[name] = 200 + i;
+        }
+        for (int i = 0; i < c.textFiles; ++i) {
+            WriteText(folder + "text" + std::to_string(i) + (i % 2 ? ".wav" : ".txt"),
+                      "kein Klang\n");
+        }
+        if (c.subfolder) {
+            fs::create_directories(folder + "Sub.wav");
+            WriteTestWav(folder + "Sub.wav/inner.wav", 500);
+        }
+    }
+
+    SoundBank bank;
+    bank.count = 7;  // whatever a bank held before, loading starts at 0
+    EXPECT_EQ(Vidl_LoadSoundBank(folder, bank), c.expected);
+    EXPECT_EQ(bank.count, c.expected);
+
+    // The k-th chunk is the k-th loadable file the listing gives.
+    std::vector<int> expectedFrames;
+    for (const DirectoryEntry& entry : Platform_ListDirectory(folder)) {
+        auto it = frames.find(entry.name);
+        if (it != frames.end()) expectedFrames.push_back(it->second);
+    }
+    for (int k = 0; k < bank.count; ++k) {
+        ASSERT_NE(bank.chunks[k], nullptr) << k;
+        ASSERT_LT(static_cast<size_t>(k), expectedFrames.size());
+        EXPECT_EQ(bank.chunks[k]->alen, static_cast<Uint32>(expectedFrames[k] * 4))
+            << "entry " << k;
+    }
+    Vidl_FreeSoundBank(bank);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, BankTest, ::testing::ValuesIn(kBanks),
+                         [](const ::testing::TestParamInfo<BankCase>& param) {
+                             std::string name = param.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
+
+TEST_F(SoundTest, FreeSoundBankFreesEveryChunkAndEmptiesTheBank) {
+    TempProgramDir dir;
+    const std::string folder = dir.path + "Set/";
+    fs::create_directories(folder);
+    for (int i = 0; i < 3; ++i) WriteTestWav(folder + std::to_string(i) + ".wav", 44100);
+    SoundBank bank;
+    ASSERT_EQ(Vidl_LoadSoundBank(folder, bank), 3);
+    // A chunk still sounding is stopped when the bank lets it go.
+    ASSERT_GE(Mix_PlayChannelTimed(-1, bank.chunks[0], -1, -1), 0);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+
+    Vidl_FreeSoundBank(bank);
+    EXPECT_EQ(bank.count, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bank.chunks[i], nullptr);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    // Freeing again frees nothing twice (the sanitizer build would see it).
+    Vidl_FreeSoundBank(bank);
+    EXPECT_EQ(bank.count, 0);
+}
+
+TEST_F(SoundTest, FreeSoundBankStaysInsideTheBankForABadCount) {
+    SoundBank bank;
+    bank.count = 300;
+    Vidl_FreeSoundBank(bank);
+    EXPECT_EQ(bank.count, 0);
+    bank.count = -5;
+    Vidl_FreeSoundBank(bank);
+    EXPECT_EQ(bank.count, 0);
+}
+
+TEST_F(SoundTest, BlockingPlayReturnsWhenTheEffectHasEnded) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "half.wav";
+    WriteTestWav(path, 22050);  // 500 ms
+    const unsigned start = SDL_GetTicks();
+    Vidl_PlaySound(path, 0);
+    const unsigned elapsed = ElapsedSince(start);
+    EXPECT_GE(elapsed, 430u);
+    EXPECT_LE(elapsed, 1200u);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(Vidl_PlayingSoundThreads(), 0);
+}
+
+TEST_F(SoundTest, AsynchronousPlayReturnsAtOnceAndItsThreadEndsWithTheEffect) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "second.wav";
+    WriteTestWav(path, 44100);  // 1 s
+    const unsigned start = SDL_GetTicks();
+    Vidl_PlaySound(path, 1);
+    EXPECT_LT(ElapsedSince(start), 150u);
+    EXPECT_EQ(Vidl_PlayingSoundThreads(), 1);
+    EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 1; }, 300));
+
+    EXPECT_TRUE(WaitFor([] { return Vidl_PlayingSoundThreads() == 0; }, 2500));
+    const unsigned lasted = ElapsedSince(start);
+    EXPECT_GE(lasted, 900u);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SoundTest, TheSameEffectTwiceOverlapsOnTwoChannels) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "second.wav";
+    WriteTestWav(path, 44100);
+    Vidl_PlaySound(path, 1);
+    Vidl_PlaySound(path, 1);
+    EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 2; }, 500)) << Mix_Playing(-1);
+    EXPECT_EQ(Vidl_PlayingSoundThreads(), 2);
+}
+
+TEST_F(SoundTest, AFileThatDoesNotLoadPlaysNothing) {
+    TempProgramDir dir;
+    WriteText(dir.path + "text.wav", "kein Klang\n");
+    for (const std::string& path : {dir.path + "missing.wav", dir.path + "text.wav", dir.path}) {
+        for (int asynchronous : {0, 1}) {
+            const unsigned start = SDL_GetTicks();
+            Vidl_PlaySound(path, asynchronous);
+            EXPECT_LT(ElapsedSince(start), 100u) << path;
+            EXPECT_EQ(Vidl_PlayingSoundThreads(), 0) << path;
+            EXPECT_EQ(Mix_Playing(-1), 0) << path;
+        }
+    }
+}
+
+// Every channel busy with an endless loop: the effect cannot play, and
+// neither call may wait for the other channels to fall silent.
+TEST_F(SoundTest, NoFreeChannelFreesTheEffectAtOnce) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "second.wav";
+    WriteTestWav(path, 44100);
+    Mix_Chunk* loop = Mix_LoadWAV(path.c_str());
+    ASSERT_NE(loop, nullptr);
+    for (int i = 0; i < 16; ++i) ASSERT_GE(Mix_PlayChannelTimed(-1, loop, -1, -1), 0);
+    ASSERT_EQ(Mix_Playing(-1), 16);
+
+    unsigned start = SDL_GetTicks();
+    Vidl_PlaySound(path, 0);
+    EXPECT_LT(ElapsedSince(start), 200u);
+
+    start = SDL_GetTicks();
+    Vidl_PlaySound(path, 1);
+    EXPECT_LT(ElapsedSince(start), 150u);
+    EXPECT_TRUE(WaitFor([] { return Vidl_PlayingSoundThreads() == 0; }, 300));
+    EXPECT_EQ(Mix_Playing(-1), 16);
+
+    Mix_HaltChannel(-1);
+    Mix_FreeChunk(loop);
+}
+
+TEST_F(SoundTest, StopSoundsEndsEveryEffectThread) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "long.wav";
+    WriteTestWav(path, 3 * 44100);
+    for (int i = 0; i < 4; ++i) Vidl_PlaySound(path, 1);
+    ASSERT_TRUE(WaitFor([] { return Mix_Playing(-1) == 4; }, 500));
+
+    const unsigned start = SDL_GetTicks();
+    Vidl_StopSounds();
+    EXPECT_LT(ElapsedSince(start), 500u);
+    EXPECT_EQ(Vidl_PlayingSoundThreads(), 0);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+
+    // Effects play again afterwards.
+    Vidl_PlaySound(path, 1);
+    EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 1; }, 500));
+}
+
+// Closing the mixer under threads that still poll it must neither crash nor
+// wait for the effects to end.
+TEST_F(SoundTest, QuitWhileEffectsPlay) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "long.wav";
+    WriteTestWav(path, 3 * 44100);
+    for (int i = 0; i < 6; ++i) Vidl_PlaySound(path, 1);
+    const unsigned start = SDL_GetTicks();
+    Vidl_Quit();
+    open = false;
+    EXPECT_LT(ElapsedSince(start), 1000u);
+    EXPECT_EQ(Vidl_PlayingSoundThreads(), 0);
+}
+
+// Without an open audio device nothing loads and every call returns at once.
+TEST_F(SoundTest, WithoutAudioEveryCallReturnsAtOnce) {
+    TempProgramDir dir;
+    const std::string folder = dir.path + "Set/";
+    fs::create_directories(folder);
+    WriteTestWav(folder + "a.wav", 44100);
+    WriteTestWav(folder + "b.wav", 44100);
+    Mix_CloseAudio();
+    ASSERT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+
+    const unsigned start = SDL_GetTicks();
+    Vidl_PlaySound(folder + "a.wav", 0);
+    Vidl_PlaySound(folder + "a.wav", 1);
+    EXPECT_EQ(Vidl_PlayingSoundThreads(), 0);
+    SoundBank bank;
+    EXPECT_EQ(Vidl_LoadSoundBank(folder, bank), 0);
+    Vidl_FreeSoundBank(bank);
+    Vidl_StopSounds();
+    EXPECT_LT(ElapsedSince(start), 200u);
+}
+
+}  // namespace
