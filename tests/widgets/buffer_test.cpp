@@ -261,7 +261,7 @@ TEST(DrawList, AlignmentsAndShortening) {
         int alignment;
         int column;  // where "abc" starts
     };
-    for (Case c : {Case{0, 10 + 4}, Case{1, 10}, Case{2, 10 + 7}}) {
+    for (Case c : {Case{0, 10 + 3}, Case{1, 10}, Case{2, 10 + 7}}) {
         MakePatternScreen(40, 10);
         Glyphbox_DrawList(items, 10, 2, 4, 15, 6, 8, 1, 3, c.alignment, -1, 0, 10);
         EXPECT_EQ(RowText(10, 2, 10),
