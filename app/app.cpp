@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "glyphbox.h"
 #include "platform.h"
 #include "profile.h"
 #include "settings.h"
@@ -27,15 +28,12 @@ void ShowStartupMessage(const std::string& text) {
     Platform_MessageBox(Platform_ProgramPath(), text);
 }
 
-// TEMPORARY until the console start-up is merged: it will be
-//   c = Glyphbox_Init("Data/Fonts/" + fontName, resizingMethod, columns, rows, 0, 15, 0);
-//   if (c != 1) return c;
-//   Glyphbox_SetClearColor(App_ReadBackgroundColor());
-//   Glyphbox_LoadPalette(IniReadString("TEXT_MODE", "PALETTE", "EGA.dat", SettingsFile));
-//   Glyphbox_WarpToCell(columns - 1, 0);
-//   return 1;
-int StartConsole(int /*columns*/, int /*rows*/, int /*resizingMethod*/,
-                 const std::string& /*fontName*/) {
+int StartConsole(int columns, int rows, int resizingMethod, const std::string& fontName) {
+    int console = Glyphbox_Init("Data/Fonts/" + fontName, resizingMethod, columns, rows, 0, 15, 0);
+    if (console != 1) return console;
+    Glyphbox_SetClearColor(App_ReadBackgroundColor());
+    Glyphbox_LoadPalette(IniReadString("TEXT_MODE", "PALETTE", "EGA.dat", SettingsFile));
+    Glyphbox_WarpToCell(columns - 1, 0);
     return 1;
 }
 
@@ -117,7 +115,7 @@ int App_Init() {
 void App_Quit() {
     QuitRequested = 1;
     Vidl_FreeSoundBank(ComputerVoiceBank);
-    // TEMPORARY: Glyphbox_Quit() comes here once the console start-up is merged.
+    Glyphbox_Quit();
     Vidl_Quit();
 }
 
