@@ -32,7 +32,7 @@ std::string AskName() {
                           15, 1, 15, 0);
         // A closed window ends the box at once: asking again would never end.
         if (QuitRequested) return "";
-        const std::string name = UpperCaseAscii(typed);
+        std::string name = UpperCaseAscii(typed);
         if (IsSafePlayerName(name)) return name;
     }
 }

@@ -69,15 +69,15 @@ const Cell& At(int x, int y) {
 
 TEST(PrintCentered, StartsAtHalfTheFreeWidthTruncated) {
     struct Case {
-        int width;
         std::string text;
+        int width;
         int column;
     };
     const Case cases[] = {
-        {80, std::string(16, 'x'), 32},
-        {80, std::string(17, 'x'), 31},
-        {81, std::string(16, 'x'), 32},
-        {80, std::string(80, 'x'), 0},
+        {std::string(16, 'x'), 80, 32},
+        {std::string(17, 'x'), 80, 31},
+        {std::string(16, 'x'), 81, 32},
+        {std::string(80, 'x'), 80, 0},
     };
     for (const Case& c : cases) {
         MakeScreen(c.width, 3);
