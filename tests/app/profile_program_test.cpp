@@ -92,7 +92,7 @@ TEST(ProfileProgram, CommandLineNameIsUsedForThisRunOnly) {
 TEST(ProfileProgram, TwoArgumentsAreIgnored) {
     Session s(std::string(kWindowed) + "PLAYER_NAME=BEN\n", {"anna", "bert"});
     ASSERT_TRUE(s.WaitForScreen("HALLO BEN \u2665"));
-    EXPECT_EQ(s.LeaveByMenu(), 0);
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
 }
 
 TEST(ProfileProgram, UnsafeCommandLineNameIsIgnoredWithAReason) {
@@ -131,7 +131,7 @@ TEST(ProfileProgram, NameChangeFromTheMenuWritesBothProtocols) {
     ASSERT_TRUE(s.WaitForScreen("Hallo. Wie heisst du?"));
     s.program.Key("b e n Return");
     ASSERT_TRUE(s.WaitForScreen("HALLO BEN \u2665"));
-    EXPECT_EQ(s.LeaveByMenu(), 0);
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
     EXPECT_EQ(s.General("PLAYER_NAME"), "BEN");
     EXPECT_NE(s.dir.Read("Protocols/ANNA.txt").find(" Name auf BEN geaendert\n"),
               std::string::npos);
@@ -156,7 +156,7 @@ TEST(ProfileProgram, DiaryWrittenAndViewedFromTheMenu) {
     ASSERT_TRUE(s.WaitForScreen(" hallo"));
     s.program.Key("Return");
     ASSERT_TRUE(s.WaitForScreenWithout(" hallo"));
-    EXPECT_EQ(s.LeaveByMenu(), 0);
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
     EXPECT_NE(s.dir.Read("Diaries/ANNA.txt").find(" hallo\n"), std::string::npos);
     EXPECT_NE(s.dir.Read("Protocols/ANNA.txt").find(" In das Tagebuch geschrieben\n"),
               std::string::npos);
