@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// The current player's name; empty until set. The command line may fill it.
-extern std::string PlayerName;
 // The MAX_FPS setting as read at start-up.
 extern int32_t MaxFps;
 

@@ -1,39 +1,40 @@
-#include <GL/gl.h>
-#include <SDL.h>
-#include <SDL_framerate.h>
-
 #include "app.h"
+#include "main_menu.h"
+#include "profile.h"
+#include "vidl.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
 
 namespace {
-
-// TEMPORARY until the console and the main menu are merged: keeps the window
-// alive, paced like every presented frame, until it is closed or Escape is
-// pressed.
-void PresentFramesUntilClosed() {
-    FPSmanager pace;
-    SDL_initFramerate(&pace);
-    SDL_setFramerate(&pace, static_cast<Uint32>(MaxFps));
-    while (true) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) return;
-            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) return;
-        }
-        glClear(GL_COLOR_BUFFER_BIT);
-        SDL_framerateDelay(&pace);
-        SDL_GL_SwapBuffers();
+// Sanitizer builds only: Mesa unloads its driver and LLVM when SDL closes the
+// display, and what they still hold then shows as a leak of an unknown module,
+// which no suppression can name. One more reference keeps them loaded.
+int PinGraphicsDriver(dl_phdr_info* info, size_t, void*) {
+    const std::string name = info->dlpi_name ? info->dlpi_name : "";
+    if (name.find("_dri.so") != std::string::npos || name.find("libLLVM") != std::string::npos) {
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
+    return 0;
 }
-
 }  // namespace
+#endif
 
 int main(int argc, char* argv[]) {
     // A failed start has already shown its message; SDL shuts itself down at exit.
     int result = App_Init();
     if (result != 1) return result;
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(PinGraphicsDriver, nullptr);
+#endif
 
-    PlayerName = App_PlayerNameFromArguments(argc, argv);
-    PresentFramesUntilClosed();
+    if (argc == 2) TakeCommandLineName(App_PlayerNameFromArguments(argc, argv));
+    InitPlayerProfile();
+    // A window closed at the first start's name box ends the program like a normal end.
+    if (!QuitRequested) RunMainLoop();
 
     App_Quit();
     return 0;

@@ -71,6 +71,9 @@ GLuint Glyphbox_UploadTexture(SDL_Surface* image, GLint minFilter, GLint magFilt
 int Glyphbox_NextPowerOfTwo(int n);
 int Glyphbox_CellWidth();
 int Glyphbox_CellHeight();
+int Glyphbox_AtlasWidth();
+int Glyphbox_AtlasHeight();
+int Glyphbox_FontFace();  // index of the face the atlas was built from; -1 when none
 
 // ---- Frame renderer, blink timers, pointer mapping -------------------------
 
@@ -83,6 +86,11 @@ void Glyphbox_ShowCursor(int visible);
 int Glyphbox_CursorVisible();
 void Glyphbox_SetCursorPosition(int column, int row);
 void Glyphbox_SetCursorBlinkPhase(int phase);  // the line editor shows its cursor at once
+int Glyphbox_CursorBlinkPhase();
+// Tests stop the timers and set the attribute phase to draw both phases on demand.
+void Glyphbox_SetAttributeBlinkPhase(int phase);
+int Glyphbox_AttributeBlinkPhase();
+void Glyphbox_StopBlinkTimers();
 SDL_TimerID Glyphbox_SetAttributeBlinkInterval(uint32_t milliseconds);
 SDL_TimerID Glyphbox_SetCursorBlinkInterval(uint32_t milliseconds);
 void Glyphbox_MouseToCell(int& column, int& row);

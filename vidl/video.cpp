@@ -75,8 +75,7 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != -1) Mix_AllocateChannels(16);
 
-    SDL_initFramerate(&vidl.frameRate);
-    SDL_setFramerate(&vidl.frameRate, static_cast<Uint32>(framesPerSecond));
+    Vidl_SetFrameRate(framesPerSecond);
 
     // A key pressed while the window opened belongs to nobody.
     SDL_Event event;

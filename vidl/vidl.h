@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Video, GL and window set-up --------------------------------------------
 
@@ -22,6 +23,8 @@ int Vidl_DisplayWidth();
 int Vidl_DisplayHeight();
 int Vidl_DisplayDepth();
 int Vidl_FrameRate();  // the pace the frame-rate manager took (1 to 1000, else 30)
+// Restarts the frame-rate manager at this pace; outside 1 to 1000 it keeps 30.
+void Vidl_SetFrameRate(int framesPerSecond);
 
 // ---- Event pump, key waiting and frame pacing -------------------------------
 
@@ -37,6 +40,12 @@ void Vidl_PresentFrame();
 using FrameHook = void (*)();
 void Vidl_SetFrameHook(FrameHook hook);
 
+// While on, every presented frame is read back (before its swap); the last
+// one is kept. Off frees it. ReadFramePixels gives it as RGBA rows from the
+// top, 4 bytes a pixel, width x height; 1 when there is one, else 0.
+void Vidl_CaptureFrames(int on);
+int Vidl_ReadFramePixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
 // Every interactive loop starts and ends with these: UNICODE translation on,
 // queued events dropped, the record marked empty; UNICODE off again.
 void Vidl_EnterLoop(SDL_Event& record);
@@ -51,6 +60,11 @@ struct KeyRepeat {
 KeyRepeat Vidl_StartKeyRepeat();  // last key 0, next repeat at now + 30
 // The key this pass reports for `record` read by symbol (0 for none).
 int Vidl_RepeatKeyBySymbol(KeyRepeat& repeat, const SDL_Event& record);
+// The line editor's reading: Up, Down, Right, End and Delete by symbol (once
+// per press), everything else by character with the repeat rule.
+int Vidl_RepeatKeyByCharacter(KeyRepeat& repeat, const SDL_Event& record);
+// The translated character of a key press when it is below 128, else -1.
+int Vidl_CharacterOf(const SDL_Event& record);
 
 int Glyphbox_WaitKey(int mouseEnds);
 int Vidl_GetKey(int mouseEnds, int byCharacter);
@@ -90,5 +104,13 @@ int Vidl_SoundThreadCount();
 using PointerImage = const char* const[37];
 extern const char* const kEmptyPointer[37];
 
+// The two bit planes SDL takes: 4 bytes a row, leftmost pixel in bit 7.
+struct PointerPlanes {
+    uint8_t data[128];
+    uint8_t mask[128];
+    int hotX;
+    int hotY;
+};
+PointerPlanes Vidl_MakePointerPlanes(const char* const image[37]);
 SDL_Cursor* Vidl_MakePointer(const char* const image[37]);
 int Vidl_SetPointer(const char* const image[37]);

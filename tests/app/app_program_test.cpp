@@ -114,7 +114,7 @@ TEST(Program, ClickBesideOkLeavesTheBoxOpen) {
     EXPECT_EQ(program.WaitExit(), kStatusNoVideo);
 }
 
-TEST(Program, MissingSettingsFileRunsFullScreenOnDefaultsAndWritesNothing) {
+TEST(Program, MissingSettingsFileRunsFullScreenOnDefaultsAndWritesOnlyTheRunCount) {
     XServer x;
     TempProgramDir dir;
     fs::remove(dir.path + "Numbolix.ini");
@@ -125,8 +125,9 @@ TEST(Program, MissingSettingsFileRunsFullScreenOnDefaultsAndWritesNothing) {
     EXPECT_EQ(g.y, 0);
     EXPECT_EQ(g.width, 1280);
     EXPECT_EQ(g.height, 1024);
-    EXPECT_EQ(program.RepeatUntilExit([&] { program.Key("Escape"); }), 0) << program.Stderr();
-    EXPECT_FALSE(fs::exists(dir.path + "Numbolix.ini"));
+    EXPECT_EQ(program.RepeatUntilExit([&] { program.CloseWindow(); }), 0) << program.Stderr();
+    // Only the count of starts is written; no default lands in the file.
+    EXPECT_EQ(dir.Read("Numbolix.ini"), "[GENERAL]\nRUN_COUNT=1\n");
 }
 
 struct PlacementCase {
@@ -183,7 +184,7 @@ TEST(Program, SecondCopyRaisesTheFirstAndEndsSilently) {
     EXPECT_TRUE(x.FindWindows(second.executable).empty()) << "no message box";
 
     ASSERT_TRUE(first.Running());
-    EXPECT_EQ(first.RepeatUntilExit([&] { first.Key("Escape"); }), 0);
+    EXPECT_EQ(first.RepeatUntilExit([&] { first.CloseWindow(); }), 0);
 }
 
 TEST(Program, SettingsComeFromTheExecutablesDirectory) {
@@ -197,5 +198,5 @@ TEST(Program, SettingsComeFromTheExecutablesDirectory) {
     WindowGeometry g = program.Geometry();
     EXPECT_EQ(g.width, 400);
     EXPECT_EQ(g.height, 300);
-    EXPECT_EQ(program.RepeatUntilExit([&] { program.Key("Escape"); }), 0);
+    EXPECT_EQ(program.RepeatUntilExit([&] { program.CloseWindow(); }), 0);
 }

@@ -1,0 +1,129 @@
+#include "main_menu.h"
+
+#include "journals.h"
+#include "menu_entries.h"
+#include "platform.h"
+#include "profile.h"
+#include "score_store.h"
+#include "settings.h"
+#include "shared.h"
+#include "vidl.h"
+#include "widgets.h"
+
+namespace {
+const char* const kQuitEntry = "Programm Beenden";
+
+// One line per menu text. An activity without its function yet returns to the
+// menu at once.
+struct MenuAction {
+    const char* text;
+    void (*run)();
+};
+const MenuAction kMenuActions[] = {
+    {"Alfabet", nullptr},
+    {"Plus bis 100 einfach", nullptr},
+    {"Minus bis 100 einfach", nullptr},
+    {"Plus bis 100 mittelschwer", nullptr},
+    {"Minus bis 100 mittelschwer", nullptr},
+    {"Plus mit 10 einfach", nullptr},
+    {"Minus mit 10 einfach", nullptr},
+    {"Plus mit 10 und 5 einfach", nullptr},
+    {"Minus mit 10 und 5 einfach", nullptr},
+    {"Plusminus einfach", nullptr},
+    {"Plusminus mittelschwer", nullptr},
+    {"Malnehmen einfach", nullptr},
+    {"Malnehmen mittelschwer", nullptr},
+    {"Malnehmen schwer", nullptr},
+    {"Malnehmen mit 2", nullptr},
+    {"Malnehmen mit 3", nullptr},
+    {"Malnehmen mit 4", nullptr},
+    {"Malnehmen mit 5", nullptr},
+    {"Malnehmen mit 6", nullptr},
+    {"Malnehmen mit 7", nullptr},
+    {"Malnehmen mit 8", nullptr},
+    {"Malnehmen mit 9", nullptr},
+    {"Krach machen", nullptr},
+    {"In das Tagebuch schreiben", [] { WriteDiaryEntry(); }},
+    {"Tagebuch ansehen", [] { ShowTextFile(DiaryPath()); }},
+    {"Lernstand ansehen", nullptr},
+    {"Protokoll ansehen", [] { ShowTextFile(ProtocolPath()); }},
+    {"Namen aendern", [] { ChangePlayerName(1); }},
+    {"Test Anzeige", nullptr},
+    {"Ueber das Programm", nullptr},
+};
+
+void RunMenuEntry(const std::string& text) {
+    for (const MenuAction& action : kMenuActions) {
+        if (text == action.text) {
+            if (action.run) action.run();
+            return;
+        }
+    }
+}
+
+// Scored entries by their stored grade, the rest blue, the last two black.
+ColorTable MenuColours() {
+    const int count = static_cast<int>(MainMenuEntries.size());
+    ColorTable colours(MainMenuEntries.size(), 1);
+    const std::string section = HighscoreSection();
+    for (int i = 0; i < ScoredEntryCount; ++i) {
+        const std::string key = ActivityKeyBase(MainMenuEntries[i]) + "_GRADE";
+        colours[i] = GradeColour(IniReadInt(section, key, "0", SettingsFile));
+    }
+    for (int i = count - 2; i < count; ++i) colours[i] = 0;
+    return colours;
+}
+}  // namespace
+
+void ShowMainMenu(int& selectedIndex, std::string& selectedText) {
+    FillScreenBackground();
+    PrintCentered(4, "HALLO " + PlayerName + " \x03", -1, -1);
+    PrintCentered(6, "WILLKOMMEN IN DEINEM PROGRAMM", -1, -1);
+    PrintCentered(10, "WAS MOECHTEST DU MACHEN?", 15, -1);
+
+    const int last = static_cast<int>(MainMenuEntries.size()) - 1;
+    // A closed window ends every widget at once: never ask again after it.
+    while (!QuitRequested) {
+        const ColorTable colours = MenuColours();
+        const int chosen = Glyphbox_MenuBox(MainMenuEntries, "", 1, selectedIndex, 32, 6, 8, 4, 15,
+                                            6, 8, 0, 20, 1, &colours);
+        if (QuitRequested) break;
+        if (chosen == -1 || chosen == last) {
+            const int answer =
+                Glyphbox_Question("Bist du sicher?", 1, 0, "", 15, 1, -1, -1, -1, -1);
+            if (QuitRequested) break;
+            if (answer == 0) {
+                selectedText = kQuitEntry;
+                return;
+            }
+            if (chosen == last) selectedIndex = chosen;
+            continue;
+        }
+        selectedIndex = chosen;
+        if (MainMenuEntries[chosen].empty()) continue;
+        selectedText = MainMenuEntries[chosen];
+        return;
+    }
+    selectedText = "";
+}
+
+void RunMainLoop() {
+    int selectedIndex = 0;
+    std::string selectedText;
+    while (!QuitRequested) {
+        FillScreenBackground();
+        Vidl_PresentFrame();
+        if (ComputerVoiceBank.count > 0) {
+            Mix_PlayChannelTimed(
+                -1, ComputerVoiceBank.chunks[NextRandom() % ComputerVoiceBank.count], 0, -1);
+        }
+        ShowMainMenu(selectedIndex, selectedText);
+        if (QuitRequested) return;
+        if (selectedText == kQuitEntry) {
+            // Heard to its end: the shut-down closes the mixer right after.
+            Vidl_PlaySound(SoundDirectory + "Sounds/Umschalten.wav", 0);
+            return;
+        }
+        RunMenuEntry(selectedText);
+    }
+}

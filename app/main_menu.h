@@ -1,0 +1,12 @@
+// The main loop: the menu screen and the dispatch to every activity.
+#pragma once
+
+#include <string>
+
+// Runs until "Programm Beenden" is confirmed or the window is closed.
+void RunMainLoop();
+
+// Shows the menu until an entry is chosen. `selectedIndex` is highlighted
+// first and gets the entry chosen; `selectedText` gets its text,
+// "Programm Beenden" after a confirmed end, "" when the window was closed.
+void ShowMainMenu(int& selectedIndex, std::string& selectedText);

@@ -1,0 +1,100 @@
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <new>
+
+#include "console_state.h"
+#include "glyphbox.h"
+#include "platform.h"
+#include "vidl.h"
+
+ConsoleState console;
+FrameStyleRecord* FrameStyle = nullptr;
+
+namespace {
+void ResetConsoleState() {
+    ScreenBuffer.cells.clear();
+    ScreenBuffer.width = ScreenBuffer.height = 0;
+    console.font = nullptr;
+    console.fontFace = -1;
+    console.cellWidth = console.cellHeight = 0;
+    console.atlasTexture = 0;
+    console.atlasWidth = console.atlasHeight = 0;
+    console.attributeBlinkPhase.store(0);
+    console.cursorBlinkPhase.store(0);
+    console.attributeBlinkTimer = nullptr;
+    console.cursorBlinkTimer = nullptr;
+    console.cursorVisible = 0;
+    console.cursorColumn = console.cursorRow = 0;
+    console.cursorCharacter = 95;
+    console.pointerHighlight = 1;
+    FrameStyle = nullptr;
+    QuitRequested = 0;
+}
+}  // namespace
+
+void Glyphbox_SetFrameStyle(int topLeft, int top, int topRight, int left, int right, int bottomLeft,
+                            int bottom, int bottomRight, int titleInverted) {
+    if (!FrameStyle) return;
+    *FrameStyle = {topLeft,    top,    topRight,    left,         right,
+                   bottomLeft, bottom, bottomRight, titleInverted};
+}
+
+int Glyphbox_CreateBuffer(int columns, int rows, int fillCharacter, int fillForeground,
+                          int fillBackground) {
+    if (columns < 1 || rows < 1) return 0;
+    const uint64_t bytes =
+        static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows) * sizeof(Cell);
+    if (bytes > UINT32_MAX) return 0;
+    try {
+        ScreenBuffer.cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows),
+                                  Cell{fillCharacter, fillForeground, fillBackground, 0});
+    } catch (const std::bad_alloc&) {
+        ScreenBuffer.cells.clear();
+        ScreenBuffer.width = ScreenBuffer.height = 0;
+        return 0;
+    }
+    ScreenBuffer.width = columns;
+    ScreenBuffer.height = rows;
+    Glyphbox_SetClearColor(0);
+    return 1;
+}
+
+int Glyphbox_Init(const std::string& fontPath, int resizingMethod, int columns, int rows,
+                  int fillCharacter, int fillForeground, int fillBackground) {
+    ResetConsoleState();
+    if (!Glyphbox_LoadPalette("EGA.dat")) return -1;
+    if (TTF_Init() == -1) return -2;
+    if (!Glyphbox_CreateBuffer(columns, rows, fillCharacter, fillForeground, fillBackground)) {
+        return -3;
+    }
+    if (!Glyphbox_OpenFont(ProgramDirectory + fontPath, columns, rows, resizingMethod)) return -4;
+    FrameStyle = new FrameStyleRecord{};
+    Glyphbox_SetFrameStyle(219, 219, 219, 219, 219, 219, 219, 219, 1);
+    SDL_ShowCursor(1);
+    // The system pointer is hidden over the window; the cell under it shows
+    // in swapped colours instead.
+    Vidl_SetPointer(kEmptyPointer);
+    Glyphbox_WarpToCell(0, 0);
+    Glyphbox_SetCursorBlinkInterval(500);
+    Glyphbox_SetAttributeBlinkInterval(500);
+    return 1;
+}
+
+void Glyphbox_Quit() {
+    // The timer thread must stop touching the phases before anything goes.
+    Glyphbox_StopBlinkTimers();
+
+    ScreenBuffer.cells.clear();
+    ScreenBuffer.cells.shrink_to_fit();
+    ScreenBuffer.width = ScreenBuffer.height = 0;
+    delete FrameStyle;
+    FrameStyle = nullptr;
+
+    if (console.atlasTexture) glDeleteTextures(1, &console.atlasTexture);
+    console.atlasTexture = 0;
+    if (console.font) TTF_CloseFont(console.font);
+    console.font = nullptr;
+    console.fontFace = -1;
+    if (TTF_WasInit()) TTF_Quit();
+}

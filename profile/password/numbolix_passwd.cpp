@@ -1,0 +1,100 @@
+// numbolix-passwd: sets the password that guards the name change, storing
+// only a salted hash in Numbolix.ini.
+//
+//   numbolix-passwd [--file PATH]
+//
+// Reads the new password from the terminal without echo (asked twice), or as
+// one line from standard input when that is not a terminal.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "password.h"
+#include "platform.h"
+#include "settings.h"
+
+namespace {
+constexpr int kUsageError = 2;
+
+std::string ReadLine(std::istream& in, bool& ok) {
+    std::string line;
+    ok = static_cast<bool>(std::getline(in, line));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// Echo off while the password is typed; the terminal is put back even when
+// reading fails.
+std::string AskHidden(const char* prompt, bool& ok) {
+    std::cerr << prompt << std::flush;
+    termios saved{};
+    const bool haveTerminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (haveTerminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line = ReadLine(std::cin, ok);
+    if (haveTerminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::cerr << "\n";
+    return line;
+}
+
+int Usage() {
+    std::cerr << "Aufruf: numbolix-passwd [--file PFAD]\n"
+                 "Setzt das Passwort fuer \"Namen aendern\". Ohne --file wird die Numbolix.ini\n"
+                 "neben diesem Programm geaendert.\n";
+    return kUsageError;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string path = App_GetProgramDirectory() + "Numbolix.ini";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--file") == 0 && i + 1 < argc) {
+            path = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+
+    bool ok = false;
+    std::string password;
+    if (isatty(STDIN_FILENO)) {
+        password = AskHidden("Neues Passwort: ", ok);
+        if (!ok) return 1;
+        bool again = false;
+        const std::string repeated = AskHidden("Passwort wiederholen: ", again);
+        if (!again || repeated != password) {
+            std::cerr << "Die Passwoerter stimmen nicht ueberein. Nichts geaendert.\n";
+            return 1;
+        }
+    } else {
+        password = ReadLine(std::cin, ok);
+        if (!ok) {
+            std::cerr << "Kein Passwort gelesen. Nichts geaendert.\n";
+            return 1;
+        }
+    }
+
+    const std::string problem = PasswordProblem(password);
+    if (!problem.empty()) {
+        std::cerr << problem << " Nichts geaendert.\n";
+        return 1;
+    }
+    const std::string hash = HashPassword(password);
+    if (hash.empty()) {
+        std::cerr << "Das Passwort konnte nicht verschluesselt werden. Nichts geaendert.\n";
+        return 1;
+    }
+    if (!IniWriteString("GENERAL", "NAME_CHANGE_PASSWORD", hash, path)) {
+        std::cerr << path << " kann nicht geschrieben werden. Nichts geaendert.\n";
+        return 1;
+    }
+    std::cerr << "Passwort gesetzt in " << path << "\n";
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "profile.h"
+
+#include <climits>
+#include <ctime>
+
+#include "journals.h"
+#include "password.h"
+#include "platform.h"
+#include "settings.h"
+#include "shared.h"
+#include "widgets.h"
+
+SoundBank ComputerVoiceBank;
+
+namespace {
+const char* const kGeneral = "GENERAL";
+
+// What was typed, or "" after Escape. Each character shows as "*".
+std::string AskPassword() {
+    std::string typed;
+    Glyphbox_InputBox(typed, "", "", "Bitte Passwort eingeben :", 16, 1, 1, kInputText, 1, 15, 1,
+                      15, 0, '*');
+    return typed;
+}
+
+// The typed name upper-cased, asked again while it is empty or cannot name a
+// file or a settings section. "" only when the window was closed.
+std::string AskName() {
+    while (true) {
+        std::string typed;
+        Glyphbox_InputBox(typed, PlayerName, "", "Hallo. Wie heisst du?", 16, 0, 0, kInputText, 1,
+                          15, 1, 15, 0);
+        // A closed window ends the box at once: asking again would never end.
+        if (QuitRequested) return "";
+        std::string name = UpperCaseAscii(typed);
+        if (IsSafePlayerName(name)) return name;
+    }
+}
+}  // namespace
+
+void InitPlayerProfile() {
+    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+
+    const int runs = IniReadInt(kGeneral, "RUN_COUNT", "0", SettingsFile);
+    IniWriteInt(kGeneral, "RUN_COUNT", runs < INT_MAX ? runs + 1 : runs, SettingsFile);
+
+    FillScreenBackground();
+    if (PlayerName.empty()) {
+        // A hand-edited name that cannot be used counts as none: the child is asked.
+        const std::string stored = IniReadString(kGeneral, "PLAYER_NAME", "", SettingsFile);
+        if (IsSafePlayerName(stored)) PlayerName = stored;
+    }
+    if (PlayerName.empty()) ChangePlayerName(0);
+    if (QuitRequested) return;
+
+    Vidl_LoadSoundBank(SoundDirectory + "Computer/", ComputerVoiceBank);
+}
+
+void ChangePlayerName(int guarded) {
+    if (guarded) {
+        const std::string typed = AskPassword();
+        if (QuitRequested) return;
+        const std::string expected =
+            IniReadString(kGeneral, "NAME_CHANGE_PASSWORD", "", SettingsFile);
+        if (!PasswordMatches(typed, expected)) {
+            Glyphbox_MessageBox("Passwort falsch. Zugriff verweigert.", "", 1, 15, 6, 0, 0);
+            return;
+        }
+    }
+
+    const std::string old = PlayerName;
+    const std::string name = AskName();
+    if (name.empty() || name == old) return;
+
+    // The old player's protocol notes where the child went, the new one where it came from.
+    if (!PlayerName.empty()) AppendProtocol("Name auf " + name + " geaendert");
+    PlayerName = name;
+    IniWriteString(kGeneral, "PLAYER_NAME", PlayerName, SettingsFile);
+    AppendProtocol("Name auf " + PlayerName + " geaendert");
+}

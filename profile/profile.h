@@ -1,0 +1,28 @@
+// The current player: name, run count, the name change behind a password and
+// the computer-voice sounds.
+#pragma once
+
+#include <string>
+
+#include "vidl.h"
+
+extern std::string PlayerName;       // empty until set; never empty after InitPlayerProfile
+extern SoundBank ComputerVoiceBank;  // loaded by InitPlayerProfile, freed by App_Quit
+
+// Seeds the random source, counts the start, finds or asks the name and loads
+// the computer voice. Returns early, with PlayerName possibly empty, when the
+// window was closed at the name box.
+void InitPlayerProfile();
+
+// Asks for a new name; with guarded non-zero only after the right password.
+void ChangePlayerName(int guarded);
+
+// A name that can be a file name in Protocols/ and Diaries/ and a settings
+// section and value: not empty, not "." or "..", no "/", "\", "]", "#",
+// control character, and no blank at either end.
+bool IsSafePlayerName(const std::string& name);
+
+// The single command-line argument, upper-cased, becomes PlayerName for this
+// run. An unsafe name is ignored with a line on standard error; returns 1 when
+// taken, 0 when ignored.
+int TakeCommandLineName(const std::string& argument);

@@ -1,0 +1,163 @@
+// The player profile and the main menu through the real program: keys typed
+// through XTEST, the screen read from the program's screen text view.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "settings.h"
+#include "whole_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kWindowed = "[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=640\nRESOLUTION_Y=400\n";
+
+struct Session {
+    explicit Session(const std::string& settings, const std::vector<std::string>& arguments = {})
+        : dump((dir.WriteSettings(settings), dir.path + "screen.txt")),
+          program(x, dir, arguments, {"NUMBOLIX_SCREEN_DUMP=" + dump}) {}
+
+    std::string Screen() const {
+        std::ifstream in(dump);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // True once the screen shows `text`; false after the timeout.
+    bool WaitForScreen(const std::string& text, std::chrono::seconds timeout = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "never shown: " << text << "\n" << Screen();
+        return false;
+    }
+    bool WaitForScreenWithout(const std::string& text, std::chrono::seconds timeout = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Screen().find(text) == std::string::npos) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "never went away: " << text << "\n" << Screen();
+        return false;
+    }
+    std::string General(const char* key) const {
+        return IniReadString("GENERAL", key, "<none>", dir.path + "Numbolix.ini");
+    }
+    // Escape, "JA": the end by the menu's question.
+    int LeaveByMenu() {
+        program.Key("Escape");
+        if (!WaitForScreen("Bist du sicher?")) return -1;
+        program.Key("Left Return");
+        return program.WaitExit();
+    }
+
+    XServer x;
+    TempProgramDir dir;
+    std::string dump;
+    RunningProgram program;
+};
+}  // namespace
+
+TEST(ProfileProgram, FirstStartAsksTheNameThenGreetsAndEndsByTheMenu) {
+    Session s(kWindowed);
+    ASSERT_TRUE(s.WaitForScreen("Hallo. Wie heisst du?"));
+    EXPECT_EQ(s.General("RUN_COUNT"), "1");
+    s.program.Key("a n n a Return");
+    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
+    EXPECT_EQ(s.General("PLAYER_NAME"), "ANNA");
+    EXPECT_NE(s.dir.Read("Protocols/ANNA.txt").find(" Name auf ANNA geaendert\n"),
+              std::string::npos);
+}
+
+TEST(ProfileProgram, CommandLineNameIsUsedForThisRunOnly) {
+    Session s(std::string(kWindowed) + "PLAYER_NAME=BEN\nRUN_COUNT=7\n", {"tim"});
+    ASSERT_TRUE(s.WaitForScreen("HALLO TIM \u2665"));
+    // "Programm Beenden" chosen directly, then "JA".
+    s.program.Key("End Return");
+    ASSERT_TRUE(s.WaitForScreen("Bist du sicher?"));
+    s.program.Key("Left Return");
+    EXPECT_EQ(s.program.WaitExit(), 0);
+    EXPECT_EQ(s.General("PLAYER_NAME"), "BEN");
+    EXPECT_EQ(s.General("RUN_COUNT"), "8");
+}
+
+TEST(ProfileProgram, TwoArgumentsAreIgnored) {
+    Session s(std::string(kWindowed) + "PLAYER_NAME=BEN\n", {"anna", "bert"});
+    ASSERT_TRUE(s.WaitForScreen("HALLO BEN \u2665"));
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
+}
+
+TEST(ProfileProgram, UnsafeCommandLineNameIsIgnoredWithAReason) {
+    for (const char* name : {"../x", "a/b", "a]b", ".."}) {
+        Session s(std::string(kWindowed) + "PLAYER_NAME=BEN\n", {name});
+        ASSERT_TRUE(s.WaitForScreen("HALLO BEN \u2665")) << name;
+        EXPECT_EQ(s.LeaveByMenu(), 0) << name;
+        EXPECT_NE(s.program.Stderr().find("not used"), std::string::npos) << name;
+    }
+}
+
+TEST(ProfileProgram, ClosingTheWindowAtTheFirstNameBoxEndsWithZero) {
+    Session s(kWindowed);
+    ASSERT_TRUE(s.WaitForScreen("Hallo. Wie heisst du?"));
+    EXPECT_EQ(s.program.RepeatUntilExit([&] { s.program.CloseWindow(); }), 0);
+    EXPECT_EQ(s.General("PLAYER_NAME"), "<none>");
+    EXPECT_EQ(s.General("RUN_COUNT"), "1");
+}
+
+TEST(ProfileProgram, ClosingTheWindowAtTheMenuEndsWithZero) {
+    Session s(std::string(kWindowed) + "PLAYER_NAME=ANNA\n");
+    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
+    EXPECT_EQ(s.program.RepeatUntilExit([&] { s.program.CloseWindow(); }), 0);
+}
+
+TEST(ProfileProgram, NameChangeFromTheMenuWritesBothProtocols) {
+    Session s(std::string(kWindowed) + "PLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=pw\n");
+    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
+    // "Namen aendern" is the fifth entry above the last.
+    s.program.Key("End Up Up Up Up Return");
+    ASSERT_TRUE(s.WaitForScreen("Bitte Passwort eingeben :"));
+    s.program.Key("p w");
+    ASSERT_TRUE(s.WaitForScreen("**"));
+    EXPECT_EQ(s.Screen().find(" pw "), std::string::npos);
+    s.program.Key("Return");
+    ASSERT_TRUE(s.WaitForScreen("Hallo. Wie heisst du?"));
+    s.program.Key("b e n Return");
+    ASSERT_TRUE(s.WaitForScreen("HALLO BEN \u2665"));
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
+    EXPECT_EQ(s.General("PLAYER_NAME"), "BEN");
+    EXPECT_NE(s.dir.Read("Protocols/ANNA.txt").find(" Name auf BEN geaendert\n"),
+              std::string::npos);
+    EXPECT_NE(s.dir.Read("Protocols/BEN.txt").find(" Name auf BEN geaendert\n"), std::string::npos);
+}
+
+TEST(ProfileProgram, DiaryWrittenAndViewedFromTheMenu) {
+    Session s(std::string(kWindowed) + "PLAYER_NAME=ANNA\n");
+    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
+    // "In das Tagebuch schreiben" is entry 24: Home, then 24 times Down.
+    std::string down = "Home";
+    for (int i = 0; i < 24; ++i) down += " Down";
+    s.program.Key(down + " Return");
+    ASSERT_TRUE(s.WaitForScreen("MEIN TAGEBUCH"));
+    s.program.Key("h a l l o Return");
+    ASSERT_TRUE(s.WaitForScreen("Gespeichert!"));
+    s.program.Key("Return");
+    ASSERT_TRUE(s.WaitForScreenWithout("Gespeichert!"));
+    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
+    // "Tagebuch ansehen" is the next entry; the menu reopens on the last one chosen.
+    s.program.Key("Down Return");
+    ASSERT_TRUE(s.WaitForScreen(" hallo"));
+    s.program.Key("Return");
+    ASSERT_TRUE(s.WaitForScreenWithout(" hallo"));
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
+    EXPECT_NE(s.dir.Read("Diaries/ANNA.txt").find(" hallo\n"), std::string::npos);
+    EXPECT_NE(s.dir.Read("Protocols/ANNA.txt").find(" In das Tagebuch geschrieben\n"),
+              std::string::npos);
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "glyphbox.h"
+#include "shared.h"
+
+TEST(NextRandom, FollowsTheLinearCongruentialSequence) {
+    // The well-known first draws of this generator from seed 1.
+    SeedRandom(1);
+    const std::vector<int> expected = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962};
+    for (const int value : expected) EXPECT_EQ(NextRandom(), value);
+}
+
+TEST(NextRandom, WrapsTheStateAtThirtyTwoBitsAndStaysInRange) {
+    // From seed 0xFFFFFFFF the product overflows 32 bits at once.
+    SeedRandom(0xFFFFFFFFu);
+    uint32_t state = 0xFFFFFFFFu;
+    for (int i = 0; i < 1000; ++i) {
+        state = static_cast<uint32_t>(static_cast<uint64_t>(state) * 214013u + 2531011u);
+        const int value = NextRandom();
+        ASSERT_EQ(value, static_cast<int>((state >> 16) & 0x7fff));
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, 32767);
+    }
+}
+
+TEST(NextRandom, SameSeedSameDraws) {
+    SeedRandom(1234567);
+    const int a = NextRandom(), b = NextRandom();
+    SeedRandom(1234567);
+    EXPECT_EQ(NextRandom(), a);
+    EXPECT_EQ(NextRandom(), b);
+}
+
+TEST(UpperCaseAscii, ChangesOnlyLettersAToZ) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"anna", "ANNA"},
+        {"Plus bis 100 einfach", "PLUS BIS 100 EINFACH"},
+        {"m\xe4x_1-z{", "M\xe4X_1-Z{"},  // 8-bit letters and punctuation stay
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UpperCaseAscii(c.in), c.out) << c.in;
+}
+
+namespace {
+void MakeScreen(int width, int height) {
+    ScreenBuffer.width = width;
+    ScreenBuffer.height = height;
+    ScreenBuffer.cells.assign(static_cast<size_t>(width) * height, Cell{65, 3, 5, 1});
+}
+
+std::string Row(int y) {
+    std::string text;
+    for (int x = 0; x < ScreenBuffer.width; ++x) {
+        text += static_cast<char>(ScreenBuffer.cells[x + y * ScreenBuffer.width].character);
+    }
+    return text;
+}
+
+const Cell& At(int x, int y) {
+    return ScreenBuffer.cells[x + y * ScreenBuffer.width];
+}
+}  // namespace
+
+TEST(PrintCentered, StartsAtHalfTheFreeWidthTruncated) {
+    struct Case {
+        std::string text;
+        int width;
+        int column;
+    };
+    const Case cases[] = {
+        {std::string(16, 'x'), 80, 32},
+        {std::string(17, 'x'), 80, 31},
+        {std::string(16, 'x'), 81, 32},
+        {std::string(80, 'x'), 80, 0},
+    };
+    for (const Case& c : cases) {
+        MakeScreen(c.width, 3);
+        PrintCentered(1, c.text, -1, -1);
+        const std::string row = Row(1);
+        EXPECT_EQ(row.find('x'), static_cast<size_t>(c.column)) << c.text.size();
+        EXPECT_EQ(row.rfind('x'), static_cast<size_t>(c.column) + c.text.size() - 1);
+    }
+}
+
+TEST(PrintCentered, KeepsColoursOfMinusOneAndClearsBlink) {
+    MakeScreen(20, 3);
+    PrintCentered(0, "ab", -1, -1);
+    EXPECT_EQ(At(9, 0).character, 'a');
+    EXPECT_EQ(At(9, 0).foreground, 3);
+    EXPECT_EQ(At(9, 0).background, 5);
+    EXPECT_EQ(At(9, 0).blink, 0);
+    PrintCentered(2, "ab", 15, -1);
+    EXPECT_EQ(At(10, 2).foreground, 15);
+    EXPECT_EQ(At(10, 2).background, 5);
+}
+
+TEST(PrintCentered, CutsATextWiderThanTheScreenAtTheRightEdge) {
+    MakeScreen(10, 2);
+    const std::vector<Cell> before = ScreenBuffer.cells;
+    PrintCentered(0, "HALLO SEHR LANGER NAME", -1, -1);
+    EXPECT_EQ(Row(0), "HALLO SEHR");
+    // The row below is untouched: nothing wrapped or spilled.
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(At(x, 1).character, before[x + 10].character);
+}
+
+TEST(FillScreenBackground, ShadeBlockSixOnTwoEverywhere) {
+    MakeScreen(7, 4);
+    FillScreenBackground();
+    for (const Cell& cell : ScreenBuffer.cells) {
+        EXPECT_EQ(cell.character, 177);
+        EXPECT_EQ(cell.foreground, 6);
+        EXPECT_EQ(cell.background, 2);
+        EXPECT_EQ(cell.blink, 0);
+    }
+}

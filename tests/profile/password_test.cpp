@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "password.h"
+#include "program_dir.h"
+#include "settings.h"
+
+TEST(IsPasswordHash, KnowsTheCryptPrefixes) {
+    struct Case {
+        const char* value;
+        bool hash;
+    };
+    const Case cases[] = {
+        {"$y$j9T$abc$def", true}, {"$6$salt$x", true},  {"$5$salt$x", true}, {"$2b$10$x", true},
+        {"geheim", false},        {"$1$salt$x", false}, {"$y", false},       {"", false},
+        {" $y$j9T$a$b", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPasswordHash(c.value), c.hash) << c.value;
+}
+
+TEST(PasswordMatches, PlainValuesCompareExactly) {
+    EXPECT_TRUE(PasswordMatches("Geheim 1", "Geheim 1"));
+    EXPECT_FALSE(PasswordMatches("geheim 1", "Geheim 1"));
+    EXPECT_FALSE(PasswordMatches("Geheim", "Geheim 1"));
+    EXPECT_TRUE(PasswordMatches("", ""));
+    EXPECT_FALSE(PasswordMatches("", "x"));
+}
+
+TEST(HashPassword, SaltedYescryptThatOnlyTheRightPasswordMatches) {
+    const std::string first = HashPassword("Mama 2");
+    const std::string second = HashPassword("Mama 2");
+    ASSERT_EQ(first.rfind("$y$", 0), 0u) << first;
+    EXPECT_NE(first, second);  // a fresh salt each time
+    EXPECT_EQ(first.find("Mama"), std::string::npos);
+    EXPECT_EQ(first.find('#'), std::string::npos);  // would start a settings comment
+    EXPECT_TRUE(PasswordMatches("Mama 2", first));
+    EXPECT_TRUE(PasswordMatches("Mama 2", second));
+    EXPECT_FALSE(PasswordMatches("mama 2", first));
+    EXPECT_FALSE(PasswordMatches("", first));
+    // Typing the stored hash itself is not the password.
+    EXPECT_FALSE(PasswordMatches(first, first));
+}
+
+TEST(PasswordMatches, ABrokenHashMatchesNothing) {
+    EXPECT_FALSE(PasswordMatches("", "$y$"));
+    EXPECT_FALSE(PasswordMatches("x", "$6$"));
+    EXPECT_FALSE(PasswordMatches("*0", "$2b$"));
+}
+
+TEST(PasswordProblem, WhatThePasswordBoxCannotTake) {
+    EXPECT_EQ(PasswordProblem("Mama 2"), "");
+    EXPECT_EQ(PasswordProblem(std::string(16, 'x')), "");
+    EXPECT_NE(PasswordProblem(""), "");
+    EXPECT_NE(PasswordProblem(std::string(17, 'x')), "");
+    EXPECT_NE(PasswordProblem("a\tb"), "");
+    EXPECT_NE(PasswordProblem("\xe4rger"), "");
+}
+
+namespace {
+struct ToolRun {
+    int status;
+    std::string output;
+};
+
+// Runs the installed tool with `input` on its standard input.
+ToolRun RunPasswdTool(const std::string& arguments, const std::string& input) {
+    const std::string command = "printf '%s' '" + input + "' | '" + RuntimeDir() +
+                                "/numbolix-passwd' " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+}  // namespace
+
+TEST(NumbolixPasswd, StoresOnlyAHashThatTheNameChangeAccepts) {
+    TempProgramDir dir;
+    dir.WriteSettings("[GENERAL]\nPLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=alt   # von Hand\n");
+    const ToolRun run = RunPasswdTool("--file '" + dir.path + "Numbolix.ini'", "Papa 7\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const std::string file = dir.Read("Numbolix.ini");
+    EXPECT_EQ(file.find("Papa"), std::string::npos) << file;
+    EXPECT_NE(file.find("PLAYER_NAME=ANNA"), std::string::npos) << file;
+    const std::string stored =
+        IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", dir.path + "Numbolix.ini");
+    EXPECT_TRUE(IsPasswordHash(stored)) << stored;
+    EXPECT_TRUE(PasswordMatches("Papa 7", stored));
+    EXPECT_FALSE(PasswordMatches("alt", stored));
+    EXPECT_FALSE(PasswordMatches("papa 7", stored));
+}
+
+TEST(NumbolixPasswd, RefusesWhatTheBoxCannotTypeAndChangesNothing) {
+    const char* refused[] = {"", "\n", "siebzehn Zeichen!\n"};
+    for (const char* input : refused) {
+        TempProgramDir dir;
+        dir.WriteSettings("[GENERAL]\nNAME_CHANGE_PASSWORD=alt\n");
+        const ToolRun run = RunPasswdTool("--file '" + dir.path + "Numbolix.ini'", input);
+        EXPECT_EQ(run.status, 1) << input;
+        EXPECT_EQ(dir.Read("Numbolix.ini"), "[GENERAL]\nNAME_CHANGE_PASSWORD=alt\n") << input;
+    }
+}
+
+TEST(NumbolixPasswd, UnknownOptionsShowTheUsage) {
+    const ToolRun run = RunPasswdTool("--foo", "x\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("numbolix-passwd [--file PFAD]"), std::string::npos);
+}
+
+TEST(NumbolixPasswd, AnUnwritableFileIsReported) {
+    TempProgramDir dir;
+    const ToolRun run = RunPasswdTool("--file '" + dir.path + "fehlt/Numbolix.ini'", "Papa 7\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("kann nicht geschrieben werden"), std::string::npos);
+}

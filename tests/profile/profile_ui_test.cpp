@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "journals.h"
+#include "password.h"
+#include "platform.h"
+#include "profile.h"
+#include "program_dir.h"
+#include "settings.h"
+#include "ui_driver.h"
+#include "vidl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kNamePrompt = "Hallo. Wie heisst du?";
+const char* const kPasswordPrompt = "Bitte Passwort eingeben :";
+const std::string kStamp = "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d ";
+
+std::vector<UiStep> Steps(std::initializer_list<std::vector<UiStep>> parts) {
+    std::vector<UiStep> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Types `text` into the box showing `prompt` and confirms it.
+std::vector<UiStep> Answer(const std::string& prompt, const std::string& text) {
+    return Steps({{WaitFor(prompt)}, Type(text), {Return()}});
+}
+
+class ProfileScreens : public testing::Test {
+protected:
+    void SetUp() override {
+        dir.Use();
+        PlayerName = "";
+        StartTestConsole();
+    }
+    void TearDown() override {
+        Vidl_FreeSoundBank(ComputerVoiceBank);
+        StopTestConsole();
+    }
+
+    std::string General(const char* key) const {
+        return IniReadString("GENERAL", key, "<none>", SettingsFile);
+    }
+    // The protocol files present, by name.
+    std::vector<std::string> Protocols() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path + "Protocols")) {
+            if (entry.path().filename() != ".keep") names.push_back(entry.path().filename());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool ProtocolIs(const std::string& name, const std::string& lines) const {
+        return std::regex_match(dir.Read("Protocols/" + name + ".txt"), std::regex(lines));
+    }
+
+    TempProgramDir dir;
+};
+}  // namespace
+
+TEST_F(ProfileScreens, FirstStartAsksTheNameOnTheMenuPatternAndStoresIt) {
+    dir.WriteSettings("[GENERAL]\nRUN_COUNT=4\n");
+    std::string runCountDuringDialog;
+    RunScript(Steps(
+        {{WaitFor(kNamePrompt), Snap(), Call([&] { runCountDuringDialog = General("RUN_COUNT"); })},
+         // An empty confirmation is refused: the box stays.
+         {Return()},
+         Answer(kNamePrompt, "anna")}));
+    InitPlayerProfile();
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+
+    EXPECT_EQ(runCountDuringDialog, "5");
+    EXPECT_EQ(PlayerName, "ANNA");
+    EXPECT_EQ(General("PLAYER_NAME"), "ANNA");
+    EXPECT_EQ(Protocols(), std::vector<std::string>{"ANNA.txt"});
+    EXPECT_TRUE(ProtocolIs("ANNA", kStamp + "Name auf ANNA geaendert\n"));
+    // No password box on a first start; the menu pattern lies behind the name box.
+    const std::vector<Cell>& screen = Snapshots().at(0);
+    EXPECT_EQ(ScreenText(screen).find(kPasswordPrompt), std::string::npos);
+    for (const auto& [x, y] : {std::pair{0, 0}, {79, 49}, {40, 2}}) {
+        EXPECT_EQ(CellAt(screen, x, y).character, 177);
+        EXPECT_EQ(CellAt(screen, x, y).foreground, 6);
+        EXPECT_EQ(CellAt(screen, x, y).background, 2);
+    }
+    // Every readable file of Sounds/Computer is in the bank.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path + "Sounds/Computer")) {
+        files += entry.path().extension() == ".wav";
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_EQ(ComputerVoiceBank.count, files);
+}
+
+TEST_F(ProfileScreens, CommandLineNameIsUsedButNotStored) {
+    dir.WriteSettings("[GENERAL]\nPLAYER_NAME=ANNA\nRUN_COUNT=1\n");
+    ASSERT_EQ(TakeCommandLineName("tim"), 1);
+    RunScript({});
+    InitPlayerProfile();
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();  // no dialog
+    EXPECT_EQ(PlayerName, "TIM");
+    EXPECT_EQ(General("PLAYER_NAME"), "ANNA");
+    EXPECT_EQ(General("RUN_COUNT"), "2");
+    EXPECT_TRUE(Protocols().empty());
+}
+
+TEST_F(ProfileScreens, StoredNameIsUsedAsStored) {
+    dir.WriteSettings("[GENERAL]\nPLAYER_NAME=anna\n");
+    RunScript({});
+    InitPlayerProfile();
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+    EXPECT_EQ(PlayerName, "anna");
+    EXPECT_EQ(General("RUN_COUNT"), "1");
+}
+
+TEST_F(ProfileScreens, UnsafeStoredNamesCountAsNone) {
+    const char* const stored[] = {"../X", "A/B", "A\\B", "A]B", ".", "..", "A\tB", "/tmp/X"};
+    for (const char* name : stored) {
+        dir.WriteSettings(std::string("[GENERAL]\nPLAYER_NAME=") + name + "\n");
+        PlayerName = "";
+        RunScript(Answer(kNamePrompt, "ben"));
+        InitPlayerProfile();
+        ASSERT_TRUE(ScriptDone()) << name << ": " << ScriptFailure();
+        EXPECT_EQ(PlayerName, "BEN") << name;
+        EXPECT_EQ(Protocols(), std::vector<std::string>{"BEN.txt"}) << name;
+        fs::remove(dir.path + "Protocols/BEN.txt");
+        Vidl_FreeSoundBank(ComputerVoiceBank);
+    }
+    EXPECT_FALSE(fs::exists(dir.path + "X.txt"));
+    EXPECT_FALSE(fs::exists("/tmp/X.txt"));
+}
+
+TEST_F(ProfileScreens, NameBoxAsksAgainForEveryUnsafeName) {
+    const char* const typed[] = {"a/b", "a\\b", "a]b", "a#b", ".", ".."};
+    std::vector<UiStep> steps;
+    for (const char* name : typed) {
+        const auto answer = Answer(kNamePrompt, name);
+        steps.insert(steps.end(), answer.begin(), answer.end());
+    }
+    const auto last = Answer(kNamePrompt, "ben");
+    steps.insert(steps.end(), last.begin(), last.end());
+    RunScript(steps);
+    ChangePlayerName(0);
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+    EXPECT_EQ(PlayerName, "BEN");
+    EXPECT_EQ(Protocols(), std::vector<std::string>{"BEN.txt"});
+    EXPECT_EQ(General("PLAYER_NAME"), "BEN");
+}
+
+TEST_F(ProfileScreens, ClosingTheWindowAtTheFirstNameBoxEndsTheStart) {
+    dir.WriteSettings("[GENERAL]\nRUN_COUNT=0\n");
+    RunScript({WaitFor(kNamePrompt), Close()});
+    InitPlayerProfile();
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+    EXPECT_EQ(QuitRequested, 1);
+    EXPECT_EQ(PlayerName, "");
+    EXPECT_EQ(General("PLAYER_NAME"), "<none>");
+    EXPECT_EQ(General("RUN_COUNT"), "1");
+    EXPECT_EQ(ComputerVoiceBank.count, 0);
+    EXPECT_TRUE(Protocols().empty());
+}
+
+namespace {
+struct PasswordCase {
+    const char* name;
+    std::string stored;  // "" here: hash "Mama 2" in the test
+    const char* typed;
+    bool accepted;
+};
+}  // namespace
+
+TEST_F(ProfileScreens, RightPasswordChangesTheNameInBothProtocols) {
+    const std::string hash = HashPassword("Mama 2");
+    const PasswordCase cases[] = {
+        {"plain", "geheim", "geheim", true},
+        {"hashed", hash, "Mama 2", true},
+    };
+    for (const PasswordCase& c : cases) {
+        dir.WriteSettings("[GENERAL]\nPLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=" + c.stored + "\n");
+        fs::remove_all(dir.path + "Protocols");
+        fs::create_directory(dir.path + "Protocols");
+        PlayerName = "ANNA";
+        RunScript(Steps({Answer(kPasswordPrompt, c.typed), Answer(kNamePrompt, "ben")}));
+        ChangePlayerName(1);
+        ASSERT_TRUE(ScriptDone()) << c.name << ": " << ScriptFailure();
+        EXPECT_EQ(PlayerName, "BEN") << c.name;
+        EXPECT_EQ(General("PLAYER_NAME"), "BEN") << c.name;
+        EXPECT_TRUE(ProtocolIs("ANNA", kStamp + "Name auf BEN geaendert\n")) << c.name;
+        EXPECT_TRUE(ProtocolIs("BEN", kStamp + "Name auf BEN geaendert\n")) << c.name;
+    }
+}
+
+TEST_F(ProfileScreens, WrongPasswordIsRefusedAndChangesNothing) {
+    const std::string hash = HashPassword("Mama 2");
+    const PasswordCase cases[] = {
+        {"plain, other case", "geheim", "Geheim", false},
+        {"plain, Escape gives empty", "geheim", "", false},
+        {"hashed, other case", hash, "mama 2", false},
+        {"hashed, the hash itself", hash, "", false},
+    };
+    for (const PasswordCase& c : cases) {
+        const std::string settings =
+            "[GENERAL]\nPLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=" + c.stored + "\n";
+        dir.WriteSettings(settings);
+        PlayerName = "ANNA";
+        RunScript(Steps({{WaitFor(kPasswordPrompt)},
+                         Type(c.typed),
+                         {std::string(c.typed).empty() ? Escape() : Return()},
+                         {WaitFor("Passwort falsch. Zugriff verweigert."), Snap(), Return()}}));
+        ChangePlayerName(1);
+        ASSERT_TRUE(ScriptDone()) << c.name << ": " << ScriptFailure();
+        EXPECT_EQ(PlayerName, "ANNA") << c.name;
+        EXPECT_EQ(dir.Read("Numbolix.ini"), settings) << c.name;
+        EXPECT_TRUE(Protocols().empty()) << c.name;
+        const std::string screen = ScreenText(Snapshots().at(0));
+        EXPECT_EQ(screen.find(kNamePrompt), std::string::npos) << c.name;
+        const size_t at = screen.find("Passwort falsch.");
+        const Cell& cell =
+            CellAt(Snapshots().at(0), static_cast<int>(at % 81), static_cast<int>(at / 81));
+        EXPECT_EQ(cell.foreground, 15);
+        EXPECT_EQ(cell.background, 6);
+    }
+}
+
+TEST_F(ProfileScreens, PasswordShowsOnlyStars) {
+    dir.WriteSettings("[GENERAL]\nPLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=Mama 2\n");
+    PlayerName = "ANNA";
+    RunScript(Steps({{WaitFor(kPasswordPrompt)},
+                     Type("Mama 2"),
+                     {Snap(), Return(), WaitFor(kNamePrompt), Escape()}}));
+    ChangePlayerName(1);
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+    const std::string screen = ScreenText(Snapshots().at(0));
+    EXPECT_EQ(screen.find("Mama"), std::string::npos);
+    EXPECT_NE(screen.find("******"), std::string::npos);
+    EXPECT_EQ(screen.find("*******"), std::string::npos);
+}
+
+TEST_F(ProfileScreens, SameNameInAnotherCaseWritesNothing) {
+    const std::string settings = "[GENERAL]\nPLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=pw\n";
+    dir.WriteSettings(settings);
+    PlayerName = "ANNA";
+    RunScript(Steps({Answer(kPasswordPrompt, "pw"), Answer(kNamePrompt, "aNnA")}));
+    ChangePlayerName(1);
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+    EXPECT_EQ(PlayerName, "ANNA");
+    EXPECT_EQ(dir.Read("Numbolix.ini"), settings);
+    EXPECT_TRUE(Protocols().empty());
+}
+
+TEST_F(ProfileScreens, LowerCaseStoredNameIsUpperCasedEvenByEscape) {
+    dir.WriteSettings("[GENERAL]\nPLAYER_NAME=anna\nNAME_CHANGE_PASSWORD=pw\n");
+    PlayerName = "anna";
+    RunScript(Steps({Answer(kPasswordPrompt, "pw"), {WaitFor(kNamePrompt), Snap(), Escape()}}));
+    ChangePlayerName(1);
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+    // The box offered the current name.
+    EXPECT_NE(ScreenText(Snapshots().at(0)).find("anna"), std::string::npos);
+    EXPECT_EQ(PlayerName, "ANNA");
+    EXPECT_EQ(General("PLAYER_NAME"), "ANNA");
+    EXPECT_TRUE(ProtocolIs("anna", kStamp + "Name auf ANNA geaendert\n"));
+    EXPECT_TRUE(ProtocolIs("ANNA", kStamp + "Name auf ANNA geaendert\n"));
+}
+
+TEST_F(ProfileScreens, ClosingTheWindowDuringANameChangeChangesNothing) {
+    const std::string settings = "[GENERAL]\nPLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=pw\n";
+    dir.WriteSettings(settings);
+    PlayerName = "ANNA";
+    RunScript(
+        Steps({Answer(kPasswordPrompt, "pw"), {WaitFor(kNamePrompt)}, Type("ben"), {Close()}}));
+    ChangePlayerName(1);
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+    EXPECT_EQ(PlayerName, "ANNA");
+    EXPECT_EQ(dir.Read("Numbolix.ini"), settings);
+    EXPECT_TRUE(Protocols().empty());
+}

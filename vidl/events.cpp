@@ -1,0 +1,190 @@
+#include <GL/gl.h>
+#include <SDL_framerate.h>
+
+#include <vector>
+
+#include "glyphbox.h"
+#include "vidl.h"
+#include "vidl_state.h"
+
+int32_t QuitRequested = 0;
+
+namespace {
+FrameHook frameHook = nullptr;
+int32_t lastWaitKey = 27;
+int32_t lastGetKey = 27;
+
+bool captureFrames = false;
+std::vector<uint8_t> capturedFrame;  // RGBA, rows from the top
+int capturedWidth = 0;
+int capturedHeight = 0;
+
+// The back buffer is undefined after a swap, so the frame is read before it.
+void CaptureBackBuffer() {
+    const int width = vidl.displayWidth;
+    const int height = vidl.displayHeight;
+    if (width < 1 || height < 1) return;
+    const size_t row = static_cast<size_t>(width) * 4u;
+    std::vector<uint8_t> upsideDown(row * static_cast<size_t>(height));
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.data());
+    capturedFrame.resize(upsideDown.size());
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = upsideDown.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::copy(from, from + row, capturedFrame.data() + static_cast<size_t>(y) * row);
+    }
+    capturedWidth = width;
+    capturedHeight = height;
+}
+
+int Repeat(KeyRepeat& repeat, int key) {
+    const Uint32 now = SDL_GetTicks();
+    if (key != repeat.lastKey) {
+        repeat.lastKey = key;
+        repeat.nextRepeat = now + 500;
+        return key;
+    }
+    // The tick counter wraps after 49 days; compare by difference.
+    if (static_cast<int32_t>(now - repeat.nextRepeat) > 0) {
+        repeat.nextRepeat = now + 30;
+        return key;
+    }
+    return 0;
+}
+
+bool IsEditSymbol(int symbol) {
+    return symbol == SDLK_UP || symbol == SDLK_DOWN || symbol == SDLK_RIGHT || symbol == SDLK_END ||
+           symbol == SDLK_DELETE;
+}
+}  // namespace
+
+void Vidl_SetFrameRate(int framesPerSecond) {
+    SDL_initFramerate(&vidl.frameRate);
+    // SDL_gfx's own setter stops at 200; the pace goes up to 1000 frames.
+    if (framesPerSecond < 1 || framesPerSecond > 1000) return;
+    vidl.frameRate.framecount = 0;
+    vidl.frameRate.rate = static_cast<Uint32>(framesPerSecond);
+    vidl.frameRate.rateticks = 1000.0f / static_cast<float>(framesPerSecond);
+}
+
+void Vidl_PresentFrame() {
+    Glyphbox_Render(255);
+    SDL_framerateDelay(&vidl.frameRate);
+    if (captureFrames) CaptureBackBuffer();
+    SDL_GL_SwapBuffers();
+    Glyphbox_DumpScreen();
+    if (frameHook) frameHook();
+}
+
+void Vidl_SetFrameHook(FrameHook hook) {
+    frameHook = hook;
+}
+
+void Vidl_CaptureFrames(int on) {
+    captureFrames = on != 0;
+    if (!captureFrames) {
+        capturedFrame.clear();
+        capturedWidth = capturedHeight = 0;
+    }
+}
+
+int Vidl_ReadFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    rgba = capturedFrame;
+    width = capturedWidth;
+    height = capturedHeight;
+    return capturedFrame.empty() ? 0 : 1;
+}
+
+void Vidl_EnterLoop(SDL_Event& record) {
+    SDL_EnableUNICODE(1);
+    // Keys pressed before a loop starts belong to the screen before it.
+    SDL_Event dropped;
+    while (SDL_PollEvent(&dropped)) {
+    }
+    record = SDL_Event{};
+    record.type = SDL_NOEVENT;
+}
+
+void Vidl_LeaveLoop() {
+    SDL_EnableUNICODE(0);
+}
+
+int Vidl_CharacterOf(const SDL_Event& record) {
+    const Uint16 character = record.key.keysym.unicode;
+    if (character & 0xFF80) return -1;
+    return character & 0xFF;
+}
+
+KeyRepeat Vidl_StartKeyRepeat() {
+    return {0, SDL_GetTicks() + 30};
+}
+
+int Vidl_RepeatKeyBySymbol(KeyRepeat& repeat, const SDL_Event& record) {
+    if (record.type == SDL_KEYDOWN) return Repeat(repeat, record.key.keysym.sym);
+    if (record.type == SDL_KEYUP) repeat = {0, 0};
+    return 0;
+}
+
+int Vidl_RepeatKeyByCharacter(KeyRepeat& repeat, const SDL_Event& record) {
+    if (record.type == SDL_KEYUP) repeat = {0, 0};
+    if (record.type != SDL_KEYDOWN) return 0;
+    const int symbol = record.key.keysym.sym;
+    if (IsEditSymbol(symbol) && symbol != repeat.lastKey) {
+        repeat.lastKey = symbol;
+        repeat.nextRepeat = SDL_GetTicks() + 500;
+        return symbol;
+    }
+    const int character = Vidl_CharacterOf(record);
+    if (character < 0) return 0;
+    return Repeat(repeat, character);
+}
+
+int Glyphbox_WaitKey(int mouseEnds) {
+    SDL_Event record;
+    Vidl_EnterLoop(record);
+    bool ended = false;
+    while (QuitRequested == 0) {
+        SDL_PollEvent(&record);
+        if (record.type == SDL_KEYDOWN) {
+            const int character = Vidl_CharacterOf(record);
+            if (character >= 0) {
+                lastWaitKey = character;
+                ended = true;
+            }
+        } else if (record.type == SDL_MOUSEBUTTONUP) {
+            if (mouseEnds != 0) ended = true;
+        } else if (record.type == SDL_QUIT) {
+            ended = true;
+        }
+        Vidl_PresentFrame();
+        if (ended) break;
+    }
+    Vidl_LeaveLoop();
+    return lastWaitKey;
+}
+
+int Vidl_GetKey(int mouseEnds, int byCharacter) {
+    SDL_Event record;
+    Vidl_EnterLoop(record);
+    bool ended = false;
+    while (!ended) {
+        SDL_PollEvent(&record);
+        if (record.type == SDL_KEYDOWN) {
+            if (byCharacter == 0) {
+                lastGetKey = record.key.keysym.sym;
+                ended = true;
+            } else if (const int character = Vidl_CharacterOf(record); character >= 0) {
+                lastGetKey = character;
+                ended = true;
+            }
+        } else if (record.type == SDL_MOUSEBUTTONUP) {
+            ended = mouseEnds != 0;
+        } else if (record.type == SDL_QUIT) {
+            ended = true;
+        }
+    }
+    Vidl_LeaveLoop();
+    return lastGetKey;
+}
