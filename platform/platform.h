@@ -10,6 +10,8 @@ extern std::string ProgramDirectory;  // ends with "/"
 extern std::string SoundDirectory;    // ProgramDirectory + "Sounds/"
 extern std::string SettingsFile;      // ProgramDirectory + "Numbolix.ini"
 
+// Full path of the running executable ("" when the system does not tell).
+std::string Platform_ProgramPath();
 // Directory of the running executable, with its trailing "/".
 std::string App_GetProgramDirectory();
 
@@ -17,8 +19,10 @@ std::string App_GetProgramDirectory();
 // that window is then mapped and raised. No display or no such window: false.
 bool Platform_RaiseWindow(const char* title);
 
-// A modal box with `text` and one OK button; `caption` is its title. The text
-// also goes to standard error (and only there when there is no display).
+// A modal box with `text` and one OK button; `caption` is its title. It closes
+// on OK, Return, keypad Enter, Escape or the window manager's close request.
+// The text also goes to standard error, and only there when there is no
+// display or NUMBOLIX_NO_MESSAGE_BOX is set to a non-empty value.
 void Platform_MessageBox(const std::string& caption, const std::string& text);
 
 // Moves the top-level window titled `title` to the centre of the screen as the

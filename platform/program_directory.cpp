@@ -8,10 +8,15 @@ std::string ProgramDirectory;
 std::string SoundDirectory;
 std::string SettingsFile;
 
-std::string App_GetProgramDirectory() {
+std::string Platform_ProgramPath() {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "./";
-    std::string full(path, static_cast<size_t>(n));
+    if (n <= 0) return "";
+    return std::string(path, static_cast<size_t>(n));
+}
+
+std::string App_GetProgramDirectory() {
+    std::string full = Platform_ProgramPath();
+    if (full.empty()) return "./";
     return full.substr(0, full.rfind('/') + 1);
 }

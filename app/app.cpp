@@ -1,0 +1,134 @@
+#include "app.h"
+
+#include <SDL.h>
+
+#include "platform.h"
+#include "settings.h"
+#include "vidl.h"
+
+std::string PlayerName;
+int32_t MaxFps = 0;
+
+// TEMPORARY: the event pump defines the quit flag; remove this definition when
+// it is merged.
+int32_t QuitRequested = 0;
+
+namespace {
+
+// The trailing blank is part of the title: the single-instance guard and the
+// window placement find the window by this exact text.
+constexpr const char* kWindowTitle = "Numbolix ";
+
+int ReadGeneral(const char* key, const char* fallback) {
+    return IniReadInt("GENERAL", key, fallback, SettingsFile);
+}
+
+int ReadTextMode(const char* key, const char* fallback) {
+    return IniReadInt("TEXT_MODE", key, fallback, SettingsFile);
+}
+
+void ShowStartupMessage(const std::string& text) {
+    Platform_MessageBox(Platform_ProgramPath(), text);
+}
+
+// TEMPORARY until the console start-up is merged: it will be
+//   c = Glyphbox_Init("Data/Fonts/" + fontName, resizingMethod, columns, rows, 0, 15, 0);
+//   if (c != 1) return c;
+//   Glyphbox_SetClearColor(App_ReadBackgroundColor());
+//   Glyphbox_LoadPalette(IniReadString("TEXT_MODE", "PALETTE", "EGA.dat", SettingsFile));
+//   Glyphbox_WarpToCell(columns - 1, 0);
+//   return 1;
+int StartConsole(int /*columns*/, int /*rows*/, int /*resizingMethod*/,
+                 const std::string& /*fontName*/) {
+    return 1;
+}
+
+}  // namespace
+
+bool App_FindRunningInstance() {
+    return Platform_RaiseWindow(kWindowTitle);
+}
+
+StartupFailure App_ConsoleFailure(int consoleResult) {
+    switch (consoleResult) {
+        case -1:
+            return {kExitNoPalette,
+                    "Can't load Text Mode Palette ''" + ProgramDirectory + "Data/Palettes/" +
+                        IniReadString("TEXT_MODE", "PALETTE", "EGA.dat", SettingsFile) +
+                        "'' for ASCII-Character rendering.\n\nMake sure that the file exists and "
+                        "has a valid format."};
+        case -2:
+            return {kExitNoFontLibrary,
+                    "Can't initialize SDL_TTF.\n\nMake sure that all SDL_TTF-Dll's are valid."};
+        case -3:
+            return {kExitNoScreenBuffer,
+                    "Can't initialize screen buffer.\n\nMake sure that all settings in "
+                    "Numbolix.ini are valid."};
+        case -4:
+            return {kExitNoFont,
+                    "Can't initialize font.\n\nMake sure that " +
+                        IniReadString("TEXT_MODE", "FONT_NAME", "ASCII.fon", SettingsFile) +
+                        " is a valid bitmap font and has a fixed character width."};
+        default:
+            return {kExitConsole, "Error while Glyphbox::Glyphbox_Init()."};
+    }
+}
+
+int App_ReadBackgroundColor() {
+    int color = ReadTextMode("BACKGROUND_COLOR", "0");
+    // Not a palette index: the default, as for any other unusable setting.
+    return color >= 0 && color <= 15 ? color : 0;
+}
+
+int App_Init() {
+    if (App_FindRunningInstance()) return kExitAlreadyRunning;
+
+    ProgramDirectory = App_GetProgramDirectory();
+    SoundDirectory = ProgramDirectory + "Sounds/";
+    SettingsFile = ProgramDirectory + "Numbolix.ini";
+
+    MaxFps = ReadGeneral("MAX_FPS", "60");
+    uint32_t videoFlags = ReadGeneral("FULLSCREEN", "1") == 1 ? SDL_FULLSCREEN : 0;
+    int waitForRetrace = ReadGeneral("WAIT_FOR_RETRACE", "1");
+    int depth = ReadGeneral("BIT_DEPTH", "0");
+    int height = ReadGeneral("RESOLUTION_Y", "0");
+    int width = ReadGeneral("RESOLUTION_X", "0");
+
+    std::string iconPath = ProgramDirectory + "Data/Media/Numbolix.bmp";
+    if (!Vidl_Init(kWindowTitle, iconPath.c_str(), width, height, depth, videoFlags, MaxFps,
+                   waitForRetrace)) {
+        ShowStartupMessage("Can't initialize Vidl.\n\nCheck Display Settings in Numbolix.ini");
+        return kExitNoVideo;
+    }
+    if (ReadGeneral("FULLSCREEN", "1") == 0) Vidl_CenterWindow();
+
+    int rows = ReadTextMode("CHARS_VERT", "50");
+    int columns = ReadTextMode("CHARS_HORZ", "80");
+    int resizingMethod = ReadTextMode("CHAR_RESIZING_METHOD", "3");
+    std::string fontName = IniReadString("TEXT_MODE", "FONT_NAME", "ASCII.fon", SettingsFile);
+
+    // A grid without cells cannot be a screen buffer.
+    int console =
+        columns < 1 || rows < 1 ? -3 : StartConsole(columns, rows, resizingMethod, fontName);
+    if (console != 1) {
+        StartupFailure failure = App_ConsoleFailure(console);
+        ShowStartupMessage(failure.message);
+        return failure.exitCode;
+    }
+    return 1;
+}
+
+void App_Quit() {
+    QuitRequested = 1;
+    // TEMPORARY: Vidl_FreeSoundBank(ComputerVoiceBank) and Glyphbox_Quit() come
+    // here, in this order, once the player profile and the console are merged.
+    Vidl_Quit();
+}
+
+std::string App_PlayerNameFromArguments(int argc, const char* const* argv) {
+    if (argc != 2 || !argv || !argv[1]) return "";
+    std::string name = argv[1];
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}

@@ -1,0 +1,39 @@
+// The application shell: start-up with its single-instance guard, shut-down.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The current player's name; empty until set. The command line may fill it.
+extern std::string PlayerName;
+// The MAX_FPS setting as read at start-up.
+extern int32_t MaxFps;
+
+// Exit codes of a start-up that did not get the program running.
+constexpr int kExitAlreadyRunning = -2;
+constexpr int kExitNoVideo = -3;
+constexpr int kExitNoPalette = -4;
+constexpr int kExitNoFontLibrary = -5;
+constexpr int kExitNoScreenBuffer = -6;
+constexpr int kExitNoFont = -7;
+constexpr int kExitConsole = -8;
+
+// 1 when everything started; otherwise the exit code, after its message was shown.
+int App_Init();
+// True when another copy runs; its window has then been shown and raised.
+bool App_FindRunningInstance();
+void App_Quit();
+
+// The exit code and message for a console start-up result other than 1.
+struct StartupFailure {
+    int exitCode;
+    std::string message;
+};
+StartupFailure App_ConsoleFailure(int consoleResult);
+
+// A single argument after the program path names the player, upper-cased;
+// any other count of arguments names nobody ("").
+std::string App_PlayerNameFromArguments(int argc, const char* const* argv);
+
+// BACKGROUND_COLOR of TEXT_MODE; a value that is no palette index gives 0.
+int App_ReadBackgroundColor();

@@ -1,0 +1,141 @@
+#include "settings.h"
+
+#include <locale.h>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+
+namespace {
+
+// 10,478 characters of value, as much as any hand-edited line needs.
+constexpr int kReadCapacity = 10479;
+// The old value is only looked at for its comment.
+constexpr int kCommentCapacity = 255;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view SkipSpace(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    return text.substr(i);
+}
+
+// Decimal digits after optional white space and sign; what follows is ignored.
+// Numbers beyond the 32-bit range are clamped to it.
+int ToInt(std::string_view text) {
+    text = SkipSpace(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int64_t magnitude = 0;
+    const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
+    for (char c : text) {
+        if (!IsDigit(c)) break;
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) magnitude = limit;
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+// The longest prefix of the form digits [. digits] [e [sign] digits]; no
+// hexadecimal, infinity or NaN, which a hand-written setting never means.
+std::string_view DecimalNumber(std::string_view text) {
+    size_t i = 0;
+    size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return {};
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j])) ++j;
+            i = j;
+        }
+    }
+    return text.substr(0, i);
+}
+
+// The decimal point is "." whatever locale the process runs in.
+double ToDouble(std::string_view text) {
+    text = SkipSpace(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    std::string number(DecimalNumber(text));
+    if (number.empty()) return 0.0;
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    double value = cLocale ? strtod_l(number.c_str(), nullptr, cLocale) : 0.0;
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string IniReadString(const std::string& section, const std::string& key,
+                          const std::string& fallback, const std::string& path) {
+    std::string value;
+    Platform_ReadProfileString(section.c_str(), key.c_str(), fallback.c_str(), value, kReadCapacity,
+                               path);
+    size_t comment = value.find('#');
+    if (comment != std::string::npos) value.resize(comment);
+    while (!value.empty() && IsSpace(value.back())) value.pop_back();
+    return value;
+}
+
+int IniReadInt(const std::string& section, const std::string& key, const std::string& fallback,
+               const std::string& path) {
+    return ToInt(IniReadString(section, key, fallback, path));
+}
+
+double IniReadFloat(const std::string& section, const std::string& key, const std::string& fallback,
+                    const std::string& path) {
+    return ToDouble(IniReadString(section, key, fallback, path));
+}
+
+int IniWriteString(const std::string& section, const std::string& key, const std::string& value,
+                   const std::string& path) {
+    std::string old;
+    Platform_ReadProfileString(section.c_str(), key.c_str(), "", old, kCommentCapacity, path);
+    std::string stored = value;
+    size_t comment = old.find('#');
+    if (comment != std::string::npos) {
+        // The "#" stays in its column when the new value fits in front of it;
+        // the character before it (usually a blank) goes along with it.
+        if (stored.size() + 1 < comment) stored.append(comment - stored.size() - 1, ' ');
+        stored += comment == 0 ? old : old.substr(comment - 1);
+    }
+    return Platform_WriteProfileString(section.c_str(), key.c_str(), stored.c_str(), path);
+}
+
+int IniWriteInt(const std::string& section, const std::string& key, int value,
+                const std::string& path) {
+    return IniWriteString(section, key, std::to_string(value), path);
+}
+
+int IniWriteFloat(const std::string& section, const std::string& key, double value,
+                  const std::string& path) {
+    // Sixteen places after the point, with "." whatever the locale says.
+    char text[400];
+    auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 16);
+    if (error != std::errc()) return 0;
+    return IniWriteString(section, key, std::string(text, end), path);
+}
