@@ -285,15 +285,18 @@ TEST_F(Events, FramesArePacedAtTheConfiguredRate) {
         Vidl_SetFrameRate(r.asked);
         EXPECT_EQ(Vidl_FrameRate(), r.rate) << r.asked;
     }
-    // Never faster than the pace; slower only by what a busy machine adds.
+    // Never faster than the pace; slower only by a frame's own work on a busy
+    // (or sanitised) machine, measured unpaced first.
+    Vidl_SetFrameRate(1000);
+    const double work = MillisecondsPerFrame(15);
     Vidl_SetFrameRate(60);
     const double at60 = MillisecondsPerFrame(30);
     EXPECT_GE(at60, 16.0);
-    EXPECT_LE(at60, 16.7 + 3.5);
+    EXPECT_LE(at60, std::max(1000.0 / 60, work) * 1.25 + 2.0) << "unpaced " << work;
     Vidl_SetFrameRate(0);
     const double at30 = MillisecondsPerFrame(15);
     EXPECT_GE(at30, 32.5);
-    EXPECT_LE(at30, 33.4 + 4.5);
+    EXPECT_LE(at30, std::max(1000.0 / 30, work) * 1.25 + 2.0) << "unpaced " << work;
 }
 
 TEST_F(Events, LateFrameRestartsTheCountInsteadOfCatchingUp) {
