@@ -225,6 +225,7 @@ const EditCase kEdits[] = {
     {"selected text may exceed the maximum", "ANNA", 2, 0, 0, 1, Typed("BCD"), "BC"},
     {"right keeps the text", "ANNA", 16, 0, 0, 1, {kRight, kBackspace}, "ANN"},
     {"end keeps the text", "ANNA", 16, 0, 0, 1, {kEnd, Stroke{SDLK_s, 'S'}}, "ANNAS"},
+    {"end then backspace", "ANNA", 16, 0, 0, 1, {kEnd, kBackspace}, "ANN"},
     {"backspace clears a selection", "ANNA", 16, 1, 0, 1, {kBackspace}, ""},
     {"delete clears a selection", "ANNA", 16, 0, 0, 1, {kDelete, {SDLK_z, 'Z'}}, "Z"},
     {"delete without selection does nothing", "", 16, 0, 0, 1, {{SDLK_z, 'Z'}, kDelete}, "Z"},
