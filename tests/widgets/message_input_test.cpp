@@ -116,7 +116,7 @@ TEST_F(MessageBoxTest, ScreenTooLowForAPageShowsNothing) {
         int narrow;
     };
     for (Case c : {Case{4, 0}, Case{7, 1}}) {
-        StartConsole(80, c.rows);
+        ASSERT_NO_FATAL_FAILURE(StartConsole(80, c.rows));
         Glyphbox_Clear('.', 7, 0, 0);
         const std::vector<Cell> before = ScreenBuffer.cells;
         RunScript(Script{});

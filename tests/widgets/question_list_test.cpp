@@ -391,7 +391,7 @@ std::function<void()> PageShows(int start, int litRow) {
 }
 
 TEST_F(ListMenuTest, SmallScreenScrollsAndJumpsByAlignedPages) {
-    StartConsole(80, 25);
+    ASSERT_NO_FATAL_FAILURE(StartConsole(80, 25));
     Glyphbox_Clear(177, 6, 2, 0);
     Script script;
     script.Check([] {
@@ -424,7 +424,7 @@ TEST_F(ListMenuTest, SmallScreenScrollsAndJumpsByAlignedPages) {
 }
 
 TEST_F(ListMenuTest, InitialIndexLandsOnItsAlignedPage) {
-    StartConsole(80, 25);
+    ASSERT_NO_FATAL_FAILURE(StartConsole(80, 25));
     Glyphbox_Clear(177, 6, 2, 0);
     Script script;
     script.Check(PageShows(16, 4)).Press(SDLK_RETURN, 13);

@@ -35,12 +35,18 @@ void PushType(Uint8 type) {
 
 void OnFrame() {
     ++framesPresented;
-    if (nextFrame < pending.size()) {
-        // The action may add nothing to the list, but copy it in case.
+    // The window's own events (focus, pointer) come through the same queue:
+    // the next action waits until the loop has taken every queued event, so
+    // a check never looks at a screen that has not seen the keys before it.
+    SDL_Event queued;
+    const bool waiting = SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+    if (!waiting && nextFrame < pending.size()) {
         std::function<void()> action = pending[nextFrame++];
+        idleFrames = 0;
         action();
         return;
     }
+    // A widget that does not end on its script is ended by quit events.
     if (++idleFrames > kOverrunFrames) {
         overran = true;
         PushType(SDL_QUIT);
@@ -65,19 +71,13 @@ bool WindowEnvironment::opened = false;
     ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
 }  // namespace
 
-void ConsoleTest::SetUpTestSuite() {
-    programDir = std::make_unique<TempProgramDir>();
-    programDir->Use();
-    if (!WindowEnvironment::opened) {
-        ASSERT_EQ(Vidl_Init("Numbolix test", "", 1280, 1024, 0, 0, 1000, 0), 1);
-        WindowEnvironment::opened = true;
-    }
-    StartConsole(80, 50);
-}
+// Started from SetUp, not SetUpTestSuite: a console that cannot start must
+// fail every test rather than skip it.
+void ConsoleTest::SetUpTestSuite() {}
 
 void ConsoleTest::TearDownTestSuite() {
     Vidl_SetFrameHook(nullptr);
-    Glyphbox_Quit();
+    if (ScreenBuffer.width != 0) Glyphbox_Quit();
     programDir.reset();
 }
 
@@ -87,8 +87,17 @@ void ConsoleTest::StartConsole(int columns, int rows) {
 }
 
 void ConsoleTest::SetUp() {
-    if (ScreenBuffer.width != 80 || ScreenBuffer.height != 50) StartConsole(80, 50);
-    ASSERT_EQ(ScreenBuffer.width, 80) << "the console did not start";
+    if (!programDir) {
+        programDir = std::make_unique<TempProgramDir>();
+        programDir->Use();
+    }
+    if (!WindowEnvironment::opened) {
+        ASSERT_EQ(Vidl_Init("Numbolix test", "", 1280, 1024, 0, 0, 1000, 0), 1);
+        WindowEnvironment::opened = true;
+    }
+    if (ScreenBuffer.width != 80 || ScreenBuffer.height != 50) {
+        ASSERT_NO_FATAL_FAILURE(StartConsole(80, 50));
+    }
     QuitRequested = 0;
     // The menu background with a few blinking cells, so that a restore that
     // loses the blink shows.
