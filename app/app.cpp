@@ -2,16 +2,13 @@
 
 #include <SDL.h>
 
+#include "glyphbox.h"
 #include "platform.h"
 #include "settings.h"
 #include "vidl.h"
 
 std::string PlayerName;
 int32_t MaxFps = 0;
-
-// TEMPORARY: the event pump defines the quit flag; remove this definition when
-// it is merged.
-int32_t QuitRequested = 0;
 
 namespace {
 
@@ -31,15 +28,15 @@ void ShowStartupMessage(const std::string& text) {
     Platform_MessageBox(Platform_ProgramPath(), text);
 }
 
-// TEMPORARY until the console start-up is merged: it will be
-//   c = Glyphbox_Init("Data/Fonts/" + fontName, resizingMethod, columns, rows, 0, 15, 0);
-//   if (c != 1) return c;
-//   Glyphbox_SetClearColor(App_ReadBackgroundColor());
-//   Glyphbox_LoadPalette(IniReadString("TEXT_MODE", "PALETTE", "EGA.dat", SettingsFile));
-//   Glyphbox_WarpToCell(columns - 1, 0);
-//   return 1;
-int StartConsole(int /*columns*/, int /*rows*/, int /*resizingMethod*/,
-                 const std::string& /*fontName*/) {
+// The configured palette comes after the clear colour, so the margins take
+// their colour from the built-in palette.
+int StartConsole(int columns, int rows, int resizingMethod, const std::string& fontName) {
+    const int console =
+        Glyphbox_Init("Data/Fonts/" + fontName, resizingMethod, columns, rows, 0, 15, 0);
+    if (console != 1) return console;
+    Glyphbox_SetClearColor(App_ReadBackgroundColor());
+    Glyphbox_LoadPalette(IniReadString("TEXT_MODE", "PALETTE", "EGA.dat", SettingsFile));
+    Glyphbox_WarpToCell(columns - 1, 0);
     return 1;
 }
 
@@ -120,8 +117,9 @@ int App_Init() {
 
 void App_Quit() {
     QuitRequested = 1;
-    // TEMPORARY: Vidl_FreeSoundBank(ComputerVoiceBank) and Glyphbox_Quit() come
-    // here, in this order, once the player profile and the console are merged.
+    // TEMPORARY: Vidl_FreeSoundBank(ComputerVoiceBank) comes here, before the
+    // console stops, once the player profile is merged.
+    Glyphbox_Quit();
     Vidl_Quit();
 }
 

@@ -95,6 +95,9 @@ void Vidl_Quit() {
     if (vidl.pointer) SDL_FreeCursor(vidl.pointer);
     vidl.pointer = nullptr;
     Mix_CloseAudio();
+    // SDL_mixer 1.2.12's Mix_Quit frees the sound-font path without forgetting
+    // it, so a second start would use and free it again; this clears it properly.
+    Mix_SetSoundFonts(nullptr);
     Mix_Quit();
     SDL_Quit();
 }

@@ -18,11 +18,12 @@ std::string EnvOr(const char* name, const char* fallback) {
 }
 }  // namespace
 
+// The build's own paths stand in when a test runs outside ctest.
 std::string SourceDir() {
-    return EnvOr("NUMBOLIX_SOURCE_DIR", ".");
+    return EnvOr("NUMBOLIX_SOURCE_DIR", NUMBOLIX_BUILD_SOURCE_DIR);
 }
 std::string RuntimeDir() {
-    return EnvOr("NUMBOLIX_RUNTIME_DIR", ".");
+    return EnvOr("NUMBOLIX_RUNTIME_DIR", NUMBOLIX_BUILD_RUNTIME_DIR);
 }
 
 TempProgramDir::TempProgramDir() {
