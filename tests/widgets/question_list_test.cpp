@@ -436,3 +436,17 @@ TEST_F(ListMenuTest, InitialIndexLandsOnItsAlignedPage) {
 }
 
 }  // namespace
+
+namespace {
+// A maximum of rows taller than the screen gives a box of the screen's height.
+TEST_F(ListMenuTest, BoxNeverTallerThanTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartConsole(80, 25));
+    Glyphbox_Clear(177, 6, 2, 0);
+    QuitRequested = 1;  // draw, present one frame, return
+    RunScript(Script{});
+    EXPECT_EQ(Glyphbox_MenuBox(MenuEntries(), "", 1, 0, 32, 6, 8, 4, 15, 6, 8, 0, 100, 1), -1);
+    EXPECT_TRUE(SameCell(CellAt(22, 0), Cell{219, 6, 8, 0}));
+    EXPECT_TRUE(SameCell(CellAt(22, 24), Cell{219, 6, 8, 0}));
+    EXPECT_EQ(RowText(24, 21, 10), "Eintrag 19");  // page of 21 entries from row 2
+}
+}  // namespace
