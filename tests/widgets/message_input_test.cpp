@@ -13,8 +13,8 @@
 
 namespace {
 
-using MessageBoxTest = ConsoleTest;
-using InputBoxTest = ConsoleTest;
+using MessageBoxTest = WidgetConsoleTest;
+using InputBoxTest = WidgetConsoleTest;
 
 bool CellIs(int x, int y, int character, int foreground, int background) {
     const Cell& cell = CellAt(x, y);

@@ -13,8 +13,8 @@
 
 namespace {
 
-using QuestionTest = ConsoleTest;
-using ListMenuTest = ConsoleTest;
+using QuestionTest = WidgetConsoleTest;
+using ListMenuTest = WidgetConsoleTest;
 
 // Every cell of the run has these colours.
 ::testing::AssertionResult RunColors(int x, int y, int count, int foreground, int background) {

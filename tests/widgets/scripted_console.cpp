@@ -61,7 +61,7 @@ void OnFrame() {
 }
 }  // namespace
 
-std::unique_ptr<TempProgramDir> ConsoleTest::programDir;
+std::unique_ptr<TempProgramDir> WidgetConsoleTest::programDir;
 
 namespace {
 // The window lives as long as the test process: SDL_mixer cannot be opened
@@ -80,20 +80,20 @@ bool WindowEnvironment::opened = false;
 
 // Started from SetUp, not SetUpTestSuite: a console that cannot start must
 // fail every test rather than skip it.
-void ConsoleTest::SetUpTestSuite() {}
+void WidgetConsoleTest::SetUpTestSuite() {}
 
-void ConsoleTest::TearDownTestSuite() {
+void WidgetConsoleTest::TearDownTestSuite() {
     Vidl_SetFrameHook(nullptr);
     if (ScreenBuffer.width != 0) Glyphbox_Quit();
     programDir.reset();
 }
 
-void ConsoleTest::StartConsole(int columns, int rows) {
+void WidgetConsoleTest::StartConsole(int columns, int rows) {
     if (ScreenBuffer.width != 0) Glyphbox_Quit();
     ASSERT_EQ(Glyphbox_Init("Data/Fonts/ASCII.fon", 2, columns, rows, 0, 15, 0), 1);
 }
 
-void ConsoleTest::SetUp() {
+void WidgetConsoleTest::SetUp() {
     if (!programDir) {
         programDir = std::make_unique<TempProgramDir>();
         programDir->Use();
@@ -115,7 +115,7 @@ void ConsoleTest::SetUp() {
         Glyphbox_SetBlink(x, x % ScreenBuffer.height, 2);
 }
 
-void ConsoleTest::TearDown() {
+void WidgetConsoleTest::TearDown() {
     Vidl_SetFrameHook(nullptr);
 }
 

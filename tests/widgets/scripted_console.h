@@ -13,7 +13,7 @@
 
 // Opens the test window once per test process and starts the console with the
 // given grid; every test starts without a quit request.
-class ConsoleTest : public ::testing::Test {
+class WidgetConsoleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
