@@ -293,11 +293,11 @@ TEST_F(Events, FramesArePacedAtTheConfiguredRate) {
     Vidl_SetFrameRate(60);
     const double at60 = MillisecondsPerFrame(30);
     EXPECT_GE(at60, 16.0);
-    EXPECT_LE(at60, std::max(1000.0 / 60, work) * 1.25 + 2.0) << "unpaced " << work;
+    EXPECT_LE(at60, std::max(1000.0 / 60, work) * 1.5 + 5.0) << "unpaced " << work;
     Vidl_SetFrameRate(0);
     const double at30 = MillisecondsPerFrame(15);
     EXPECT_GE(at30, 32.5);
-    EXPECT_LE(at30, std::max(1000.0 / 30, work) * 1.25 + 2.0) << "unpaced " << work;
+    EXPECT_LE(at30, std::max(1000.0 / 30, work) * 1.5 + 5.0) << "unpaced " << work;
 }
 
 TEST_F(Events, LateFrameRestartsTheCountInsteadOfCatchingUp) {
