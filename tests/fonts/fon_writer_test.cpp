@@ -19,11 +19,11 @@ struct FaceSpec {
 };
 
 // A picture that differs from code to code and from face to face.
-FonFace PatternFace(const std::string& name, const FaceSpec& spec) {
-    FonFace face = MakeFonFace(name, spec.width, spec.height, spec.ascent);
+FonFace PatternFace(const std::string& name, const FaceSpec& shape) {
+    FonFace face = MakeFonFace(name, shape.width, shape.height, shape.ascent);
     for (int code = 0; code < 256; ++code) {
-        for (int y = 0; y < spec.height; ++y) {
-            for (int x = 0; x < spec.width; ++x) {
+        for (int y = 0; y < shape.height; ++y) {
+            for (int x = 0; x < shape.width; ++x) {
                 if ((x * 7 + y * 3 + code) % 5 == 0 || (code + x) % 11 == y % 11) {
                     SetFonPixel(face, code, x, y);
                 }
@@ -31,8 +31,8 @@ FonFace PatternFace(const std::string& name, const FaceSpec& spec) {
         }
     }
     FillFonGlyph(face, 219);
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) SetFonPixel(face, 32, x, y, false);
+    for (int y = 0; y < shape.height; ++y) {
+        for (int x = 0; x < shape.width; ++x) SetFonPixel(face, 32, x, y, false);
     }
     return face;
 }
@@ -102,7 +102,7 @@ TEST_P(FonWriterTest, EveryFaceReadsBackPixelForPixel) {
 
 TEST_P(FonWriterTest, OutputDependsOnTheFacesOnly) {
     std::vector<FonFace> faces;
-    for (const FaceSpec& spec : GetParam().faces) faces.push_back(PatternFace("Same", spec));
+    for (const FaceSpec& shape : GetParam().faces) faces.push_back(PatternFace("Same", shape));
     std::string error;
     const std::vector<uint8_t> first = BuildFon(faces, error);
     ASSERT_FALSE(first.empty()) << error;
