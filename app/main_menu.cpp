@@ -4,6 +4,7 @@
 #include "menu_entries.h"
 #include "platform.h"
 #include "profile.h"
+#include "progress_table.h"
 #include "score_store.h"
 #include "settings.h"
 #include "shared.h"
@@ -45,7 +46,7 @@ const MenuAction kMenuActions[] = {
     {"Krach machen", nullptr},
     {"In das Tagebuch schreiben", [] { WriteDiaryEntry(); }},
     {"Tagebuch ansehen", [] { ShowTextFile(DiaryPath()); }},
-    {"Lernstand ansehen", nullptr},
+    {"Lernstand ansehen", ShowProgressTable},
     {"Protokoll ansehen", [] { ShowTextFile(ProtocolPath()); }},
     {"Namen aendern", [] { ChangePlayerName(1); }},
     {"Test Anzeige", nullptr},
