@@ -15,7 +15,10 @@
 
 #include "drills.h"
 #include "glyphbox.h"
+#include "platform.h"
+#include "profile.h"
 #include "program_dir.h"
+#include "settings.h"
 #include "shared.h"
 #include "ui_driver.h"
 #include "vidl.h"
@@ -72,6 +75,7 @@ struct Driver {
     std::string lastActed;
     std::vector<Ask> asks;
     std::vector<Correction> corrections;
+    std::vector<std::string> dismiss;  // boxes closed by one key when they show this
     int questions = 0;
     int frames = 0;
     int closedAtFrame = 0;  // the frame that sent the close request
@@ -168,6 +172,13 @@ void OnFrame() {
     const std::string screen = ScreenText();
     // Act once on each new screen; a widget may present it more than once.
     if (screen == driver.lastActed) return;
+    for (const std::string& marker : driver.dismiss) {
+        if (screen.find(marker) != std::string::npos) {
+            driver.lastActed = screen;
+            Queue({kReturn});
+            return;
+        }
+    }
     std::string task;
     std::string field;
     if (screen.find(kQuestion) != std::string::npos) {
@@ -476,4 +487,32 @@ TEST_F(DrillScreens, ClosingTheWindow) {
             EXPECT_LE(driver.frames - driver.closedAtFrame, 2);
         }
     }
+}
+
+// The whole hand-over: the evaluation's protocol line and the score store.
+TEST_F(DrillScreens, RunDrillHandsTheOutcomeToTheEvaluation) {
+    PlayerName = "ANNA";
+    driver.dismiss = {"ERGEBNIS"};
+    SeedRandom(3);
+    RunDrill(*FindDrill("Malnehmen mit 4"));
+    EXPECT_EQ(driver.failure, "");
+    EXPECT_EQ(driver.asks.size(), 20u);
+    const std::string protocol = dir.Read("Protocols/ANNA.txt");
+    EXPECT_NE(protocol.find("\"Malnehmen mit 4\" "), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("Minuten gespielt (Note 1, 100.0%)"), std::string::npos) << protocol;
+    EXPECT_EQ(IniReadInt("HIGHSCORE_ANNA", "MALNEHMEN MIT 4_GRADE", "0", SettingsFile), 1);
+
+    // Two right of three, then "JA": an aborted run of 10 %, no box, no score.
+    driver = Driver{};
+    driver.onAsk = [](int ask, const std::string&, int answer) {
+        if (ask == 3) return std::vector{kEscape};
+        return Typed(std::to_string(ask == 0 ? answer + 1 : answer));
+    };
+    driver.onQuestion = [](int) { return std::vector{kLeft, kReturn}; };
+    RunDrill(*FindDrill("Plusminus einfach"));
+    EXPECT_EQ(driver.failure, "");
+    const std::string aborted = dir.Read("Protocols/ANNA.txt");
+    EXPECT_NE(aborted.find("\"Plusminus einfach\" nach "), std::string::npos) << aborted;
+    EXPECT_NE(aborted.find("Minuten abgebrochen (10.0%)"), std::string::npos) << aborted;
+    EXPECT_EQ(IniReadInt("HIGHSCORE_ANNA", "PLUSMINUS EINFACH_GRADE", "0", SettingsFile), 0);
 }
