@@ -224,8 +224,8 @@ std::vector<KeyPress> RightAnswer(int, const std::string&, int answer) {
 std::vector<std::string> TasksFrom(const DrillSpec& spec, uint32_t seed) {
     SeedRandom(seed);
     DrillTaskMemory memory;
-    std::vector<std::string> tasks;
-    for (int k = 0; k < DRILL_TASK_COUNT; ++k) tasks.push_back(NextTask(spec, memory).text);
+    std::vector<std::string> tasks(DRILL_TASK_COUNT);
+    for (std::string& task : tasks) task = NextTask(spec, memory).text;
     return tasks;
 }
 
