@@ -15,7 +15,6 @@
 using namespace std::chrono_literals;
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 const char* const kWindowed = "[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=640\nRESOLUTION_Y=400\n";
