@@ -1,8 +1,5 @@
 // The drill screens in a real window, answered from the per-frame hook: it
 // reads the task off the screen buffer and types what the script decides.
-#include <dlfcn.h>
-#include <link.h>
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +12,7 @@
 
 #include "drills.h"
 #include "glyphbox.h"
+#include "graphics_driver.h"
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
@@ -82,16 +80,6 @@ struct Driver {
     std::string failure;
 };
 Driver driver;
-
-// Mesa unloads its driver when the display closes; what it still holds then
-// looks like a leak of an unknown module. One more reference keeps it loaded.
-int PinGraphicsDriver(dl_phdr_info* info, size_t, void*) {
-    const std::string name = info->dlpi_name ? info->dlpi_name : "";
-    if (name.find("_dri.so") != std::string::npos || name.find("libLLVM") != std::string::npos) {
-        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-    return 0;
-}
 
 void Queue(const std::vector<KeyPress>& keys) {
     for (const KeyPress& key : keys) {
@@ -245,7 +233,7 @@ protected:
     void SetUp() override {
         dir.Use();
         ASSERT_EQ(Vidl_Init("Numbolix test", "", 1280, 1024, 0, 0, 1000, 0), 1) << SDL_GetError();
-        dl_iterate_phdr(PinGraphicsDriver, nullptr);
+        PinGraphicsDriver();
         ASSERT_EQ(Glyphbox_Init("Data/Fonts/ASCII.fon", 3, 80, 50, 0, 15, 0), 1);
         driver = Driver{};
         driver.onAsk = RightAnswer;
