@@ -1,5 +1,6 @@
 #include "main_menu.h"
 
+#include "drills.h"
 #include "journals.h"
 #include "menu_entries.h"
 #include "platform.h"
@@ -14,7 +15,8 @@
 namespace {
 const char* const kQuitEntry = "Programm Beenden";
 
-// One line per menu text. An activity without its function yet returns to the
+// One line per menu text that is not a drill (the drills are found by their
+// name in the catalogue). An activity without its function yet returns to the
 // menu at once.
 struct MenuAction {
     const char* text;
@@ -22,27 +24,6 @@ struct MenuAction {
 };
 const MenuAction kMenuActions[] = {
     {"Alfabet", nullptr},
-    {"Plus bis 100 einfach", nullptr},
-    {"Minus bis 100 einfach", nullptr},
-    {"Plus bis 100 mittelschwer", nullptr},
-    {"Minus bis 100 mittelschwer", nullptr},
-    {"Plus mit 10 einfach", nullptr},
-    {"Minus mit 10 einfach", nullptr},
-    {"Plus mit 10 und 5 einfach", nullptr},
-    {"Minus mit 10 und 5 einfach", nullptr},
-    {"Plusminus einfach", nullptr},
-    {"Plusminus mittelschwer", nullptr},
-    {"Malnehmen einfach", nullptr},
-    {"Malnehmen mittelschwer", nullptr},
-    {"Malnehmen schwer", nullptr},
-    {"Malnehmen mit 2", nullptr},
-    {"Malnehmen mit 3", nullptr},
-    {"Malnehmen mit 4", nullptr},
-    {"Malnehmen mit 5", nullptr},
-    {"Malnehmen mit 6", nullptr},
-    {"Malnehmen mit 7", nullptr},
-    {"Malnehmen mit 8", nullptr},
-    {"Malnehmen mit 9", nullptr},
     {"Krach machen", nullptr},
     {"In das Tagebuch schreiben", [] { WriteDiaryEntry(); }},
     {"Tagebuch ansehen", [] { ShowTextFile(DiaryPath()); }},
@@ -54,6 +35,10 @@ const MenuAction kMenuActions[] = {
 };
 
 void RunMenuEntry(const std::string& text) {
+    if (const DrillSpec* drill = FindDrill(text)) {
+        RunDrill(*drill);
+        return;
+    }
     for (const MenuAction& action : kMenuActions) {
         if (text == action.text) {
             if (action.run) action.run();

@@ -1,0 +1,215 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "drills.h"
+#include "shared.h"
+
+namespace {
+// 0 to n - 1.
+int32_t Draw(int32_t n) {
+    return NextRandom() % n;
+}
+
+int32_t Tens9() {
+    return 10 * Draw(9) + 10;
+}
+
+int32_t Tens10() {
+    return 10 * Draw(10) + 10;
+}
+
+// 51 of 101 draws give the larger value.
+int32_t LargerOrFive(int32_t larger) {
+    return Draw(101) <= 50 ? larger : 5;
+}
+
+// The sign operands: 0 plus, 1 minus.
+char SignCharacter(int32_t sign) {
+    return sign == 0 ? '+' : '-';
+}
+
+std::string Format(const char* format, int32_t a, int32_t b) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+std::string Format(const char* format, int32_t a, int32_t b, int32_t c) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+DrillTask TwoOperands(const char* format, int32_t a, int32_t b, int32_t answer) {
+    return {Format(format, a, b), answer};
+}
+
+DrillTask ThreeOperands(const char* format, int32_t a, int32_t b, int32_t c, int32_t answer) {
+    return {Format(format, a, b, c), answer};
+}
+
+// "a s1 b s2 c =": a below firstRange, b and c from 0 to 5; the first step
+// may not go below 0 and the result not below 2.
+DrillTask PlusMinus(int32_t firstRange) {
+    for (;;) {
+        const int32_t a = Draw(firstRange);
+        const int32_t b = Draw(6);
+        const int32_t c = Draw(6);
+        const int32_t o1 = Draw(2);
+        const int32_t o2 = Draw(2);
+        const int32_t x = o1 == 0 ? a + b : a - b;
+        const int32_t y = o2 == 0 ? x + c : x - c;
+        if (x < 0 || y < 2) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%i %c %i %c %i =", a, SignCharacter(o1), b,
+                      SignCharacter(o2), c);
+        return {text, y};
+    }
+}
+
+// The centred dot of code page 437 stands for "times".
+const char* const kTimesFormat = "%i \xF9 %i =";
+
+DrillTask Multiply(int32_t level, DrillTaskMemory& memory) {
+    const int32_t range = level <= 1 ? 4 : level == 2 ? 7 : 11;
+    for (;;) {
+        const int32_t a = Draw(range);
+        const int32_t b = Draw(range);
+        if (memory.hasPrevious && a == memory.previousFirst && b == memory.previousSecond) {
+            continue;
+        }
+        memory = {true, a, b};
+        return TwoOperands(kTimesFormat, a, b, a * b);
+    }
+}
+
+DrillTask TimesTable(int32_t factor, DrillTaskMemory& memory) {
+    const int32_t n = std::clamp(factor, 2, 9);
+    for (;;) {
+        const int32_t a = Draw(11);
+        if (memory.hasPrevious && a == memory.previousFirst) continue;
+        memory = {true, a, n};
+        return TwoOperands(kTimesFormat, a, n, a * n);
+    }
+}
+
+std::vector<DrillSpec> MakeCatalogue() {
+    std::vector<DrillSpec> catalogue = {
+        {"Plus bis 100 einfach", DrillRule::kPlusTo100, 0},
+        {"Minus bis 100 einfach", DrillRule::kMinusTo100, 0},
+        {"Plus bis 100 mittelschwer", DrillRule::kPlusThreeSmall, 0},
+        {"Minus bis 100 mittelschwer", DrillRule::kMinusThreeSmall, 0},
+        {"Plus mit 10 einfach", DrillRule::kPlusTens, 0},
+        {"Minus mit 10 einfach", DrillRule::kMinusTens, 0},
+        {"Plus mit 10 und 5 einfach", DrillRule::kPlusTensAndFives, 0},
+        {"Minus mit 10 und 5 einfach", DrillRule::kMinusTensAndFives, 0},
+        {"Plusminus einfach", DrillRule::kPlusMinusEasy, 0},
+        {"Plusminus mittelschwer", DrillRule::kPlusMinusMedium, 0},
+        {"Malnehmen einfach", DrillRule::kMultiply, 1},
+        {"Malnehmen mittelschwer", DrillRule::kMultiply, 2},
+        {"Malnehmen schwer", DrillRule::kMultiply, 3},
+    };
+    for (int32_t factor = 2; factor <= 9; ++factor) {
+        catalogue.push_back(
+            {"Malnehmen mit " + std::to_string(factor), DrillRule::kTimesTable, factor});
+    }
+    return catalogue;
+}
+}  // namespace
+
+const std::vector<DrillSpec>& DrillCatalogue() {
+    static const std::vector<DrillSpec> catalogue = MakeCatalogue();
+    return catalogue;
+}
+
+const DrillSpec* FindDrill(const std::string& name) {
+    for (const DrillSpec& spec : DrillCatalogue()) {
+        if (spec.name == name) return &spec;
+    }
+    return nullptr;
+}
+
+DrillTask NextTask(const DrillSpec& spec, DrillTaskMemory& memory) {
+    // Every rule draws all operands of an attempt in order and throws the whole
+    // attempt away when it fails.
+    for (;;) {
+        switch (spec.rule) {
+            case DrillRule::kPlusTo100: {
+                const int32_t a = Draw(101);
+                const int32_t b = Draw(11);
+                return TwoOperands("%i + %i =", a, b, a + b);
+            }
+            case DrillRule::kMinusTo100: {
+                const int32_t a = Draw(101);
+                const int32_t b = Draw(11);
+                if (a - b < 0) continue;
+                return TwoOperands("%i - %i =", a, b, a - b);
+            }
+            case DrillRule::kPlusThreeSmall: {
+                const int32_t a = Draw(6);
+                const int32_t b = Draw(6);
+                const int32_t c = Draw(6);
+                return ThreeOperands("%i + %i + %i =", a, b, c, a + b + c);
+            }
+            case DrillRule::kMinusThreeSmall: {
+                const int32_t a = Draw(6);
+                const int32_t b = Draw(6);
+                const int32_t c = Draw(6);
+                if (a - b - c < 0) continue;
+                return ThreeOperands("%i - %i - %i =", a, b, c, a - b - c);
+            }
+            case DrillRule::kPlusTens: {
+                const int32_t a = Tens9();
+                const int32_t b = Tens9();
+                if (a + b > 100) continue;
+                return TwoOperands("%i + %i =", a, b, a + b);
+            }
+            case DrillRule::kMinusTens: {
+                const int32_t a = Tens10();
+                const int32_t b = Tens10();
+                if (a - b < 0) continue;
+                return TwoOperands("%i - %i =", a, b, a - b);
+            }
+            case DrillRule::kPlusTensAndFives: {
+                const int32_t a = Tens9();
+                const int32_t b = LargerOrFive(15);
+                const int32_t c = LargerOrFive(10);
+                if (a + b + c > 100) continue;
+                return ThreeOperands("%i + %i + %i =", a, b, c, a + b + c);
+            }
+            case DrillRule::kMinusTensAndFives: {
+                const int32_t a = Tens9();
+                const int32_t b = LargerOrFive(15);
+                const int32_t c = LargerOrFive(10);
+                if (a - b - c < 0) continue;
+                return ThreeOperands("%i - %i - %i =", a, b, c, a - b - c);
+            }
+            case DrillRule::kPlusMinusEasy:
+                return PlusMinus(6);
+            case DrillRule::kPlusMinusMedium:
+                return PlusMinus(101);
+            case DrillRule::kMultiply:
+                return Multiply(spec.parameter, memory);
+            case DrillRule::kTimesTable:
+                return TimesTable(spec.parameter, memory);
+        }
+        // A rule outside the list: the plainest task rather than none.
+        return TwoOperands("%i + %i =", 0, 0, 0);
+    }
+}
+
+int32_t ReadAnswer(const std::string& typed) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < typed.size() && (typed[i] == '+' || typed[i] == '-')) {
+        negative = typed[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    // Beyond any answer: stop growing rather than overflow.
+    constexpr int64_t kLimit = 1000000000;
+    for (; i < typed.size() && typed[i] >= '0' && typed[i] <= '9' && value < kLimit; ++i) {
+        value = value * 10 + (typed[i] - '0');
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}

@@ -1,0 +1,73 @@
+#include <ctime>
+
+#include "drills.h"
+#include "platform.h"
+#include "shared.h"
+#include "vidl.h"
+#include "widgets.h"
+
+namespace {
+constexpr int kTitleRow = 4;
+constexpr int kCounterRow = 15;
+constexpr int kAnswerLength = 5;
+
+// Asks until an answer is confirmed (1, `typed` holds it) or the child
+// confirms the abort question or the window is closed (0).
+int AskTask(const DrillTask& task, std::string& typed) {
+    for (;;) {
+        typed.clear();
+        if (Glyphbox_InputBox(typed, "", "", task.text, kAnswerLength, 0, 0, kInputWholeNumber, 1,
+                              15, 1, 15, 0) == 1) {
+            return 1;
+        }
+        // Every widget returns at once after a close request: do not ask again.
+        if (QuitRequested) return 0;
+        const int choice =
+            Glyphbox_Question("Moechtest Du wirklich abbrechen?", 1, 0, "", 15, 1, -1, -1, -1, -1);
+        if (choice == 0 || QuitRequested) return 0;
+    }
+}
+
+std::string CounterLine(int taskNumber) {
+    return "Aufgabe " + std::to_string(taskNumber) + " von " + std::to_string(DRILL_TASK_COUNT);
+}
+}  // namespace
+
+DrillOutcome PlayDrill(const DrillSpec& spec) {
+    DrillOutcome outcome;
+    outcome.drillName = spec.name;
+    outcome.startTime = static_cast<int64_t>(std::time(nullptr));
+
+    FillScreenBackground();
+    PrintCentered(kTitleRow, UpperCaseAscii(spec.name), 15, -1);
+
+    DrillTaskMemory memory;
+    int correct = 0;
+    for (int taskNumber = 1; taskNumber <= DRILL_TASK_COUNT; ++taskNumber) {
+        // A window closed during the correction box leaves the run here.
+        if (QuitRequested) {
+            outcome.aborted = true;
+            break;
+        }
+        const DrillTask task = NextTask(spec, memory);
+        PrintCentered(kCounterRow, CounterLine(taskNumber), 15, -1);
+        std::string typed;
+        if (!AskTask(task, typed)) {
+            outcome.aborted = true;
+            break;
+        }
+        if (ReadAnswer(typed) == task.answer) {
+            Vidl_PlaySound(SoundDirectory + "Sounds/Glockenspiel 1.wav", 1);
+            ++correct;
+            continue;
+        }
+        Vidl_PlaySound(SoundDirectory + "Sounds/Glockenspiel 5.wav", 1);
+        Glyphbox_MessageBox("Falsch\nRichtig ist " + std::to_string(task.answer), "", 1, 15, 4, 0,
+                            0);
+    }
+
+    PrintCentered(kCounterRow, "Alle Aufgaben abgeschlossen", 15, -1);
+    outcome.correctCount = correct;
+    outcome.wrongCount = DRILL_TASK_COUNT - correct;
+    return outcome;
+}

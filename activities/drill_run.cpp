@@ -1,0 +1,7 @@
+#include "drills.h"
+
+// Kept apart from the screens so that they can be built and tried without the
+// evaluation.
+void RunDrill(const DrillSpec& spec) {
+    EvaluateDrill(PlayDrill(spec));
+}

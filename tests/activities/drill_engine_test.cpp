@@ -1,0 +1,506 @@
+// The drill screens in a real window, answered from the per-frame hook: it
+// reads the task off the screen buffer and types what the script decides.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drills.h"
+#include "glyphbox.h"
+#include "graphics_driver.h"
+#include "platform.h"
+#include "profile.h"
+#include "program_dir.h"
+#include "settings.h"
+#include "shared.h"
+#include "ui_driver.h"
+#include "vidl.h"
+
+namespace {
+const char* const kQuestion = "Moechtest Du wirklich abbrechen?";
+const char* const kEndLine = "Alle Aufgaben abgeschlossen";
+constexpr int kBlockCharacter = 219;  // the frame of every box
+constexpr int kAnswerRow = 24;        // the answer box of 50 rows: rows 22 to 26
+constexpr int kMaxFrames = 60000;
+
+struct KeyPress {
+    int symbol;
+    int character;
+};
+KeyPress Press(char c) {
+    return {static_cast<unsigned char>(c), static_cast<unsigned char>(c)};
+}
+const KeyPress kReturn{SDLK_RETURN, 13};
+const KeyPress kEscape{SDLK_ESCAPE, 27};
+const KeyPress kLeft{SDLK_LEFT, 0};
+
+std::vector<KeyPress> Typed(const std::string& text) {
+    std::vector<KeyPress> keys;
+    for (const char c : text) keys.push_back(Press(c));
+    keys.push_back(kReturn);
+    return keys;
+}
+
+// An empty answer box: `ask` counts every box, `answer` is the task worked out
+// from its text. A "close" entry (symbol -1) asks to close the window.
+using AskScript =
+    std::function<std::vector<KeyPress>(int ask, const std::string& task, int answer)>;
+using QuestionScript = std::function<std::vector<KeyPress>(int question)>;
+const KeyPress kClose{-1, 0};
+
+struct Ask {
+    std::string task;
+    std::string counter;  // row 15
+    std::vector<Cell> screen;
+};
+struct Correction {
+    std::string first;   // the box's first text line
+    std::string second;  // its second
+    int foreground = -1;
+    int background = -1;
+};
+
+struct Driver {
+    AskScript onAsk;
+    QuestionScript onQuestion;
+    QuestionScript onCorrection;  // by default one key dismisses the box
+    std::deque<SDL_Event> queue;
+    std::string lastActed;
+    std::vector<Ask> asks;
+    std::vector<Correction> corrections;
+    std::vector<std::string> dismiss;  // boxes closed by one key when they show this
+    int questions = 0;
+    int frames = 0;
+    int closedAtFrame = 0;  // the frame that sent the close request
+    std::string failure;
+};
+Driver driver;
+
+void Queue(const std::vector<KeyPress>& keys) {
+    for (const KeyPress& key : keys) {
+        SDL_Event event{};
+        if (key.symbol == -1) {
+            event.type = SDL_QUIT;
+            driver.queue.push_back(event);
+            continue;
+        }
+        event.type = SDL_KEYDOWN;
+        event.key.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = static_cast<SDLKey>(key.symbol);
+        event.key.keysym.unicode = static_cast<Uint16>(key.character);
+        driver.queue.push_back(event);
+        event.type = event.key.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        event.key.keysym.unicode = 0;
+        driver.queue.push_back(event);
+    }
+}
+
+// Works a task out from its text: numbers joined by +, - and the dot, from the left.
+int Solve(const std::string& task) {
+    int value = 0;
+    char op = '+';
+    size_t i = 0;
+    while (i < task.size()) {
+        const char c = task[i];
+        if (c >= '0' && c <= '9') {
+            int number = 0;
+            while (i < task.size() && task[i] >= '0' && task[i] <= '9') {
+                number = number * 10 + (task[i++] - '0');
+            }
+            value = op == '+' ? value + number : op == '-' ? value - number : value * number;
+            continue;
+        }
+        if (c == '+' || c == '-' || c == '\xF9') op = c;
+        ++i;
+    }
+    return value;
+}
+
+// The task and the field of an answer box on row 24, if one is open.
+bool ReadAnswerBox(std::string& task, std::string& field) {
+    const std::string row = RowText(ScreenBuffer.cells, kAnswerRow);
+    const size_t left = row.find(static_cast<char>(kBlockCharacter));
+    const size_t equals = row.find(" =");
+    if (left == std::string::npos || equals == std::string::npos) return false;
+    const size_t right = row.find(static_cast<char>(kBlockCharacter), left + 1);
+    if (right == std::string::npos || equals > right) return false;
+    task = row.substr(left + 2, equals + 2 - (left + 2));
+    field.clear();
+    for (size_t x = equals + 2; x < right; ++x) {
+        if (row[x] != ' ' && row[x] != '\0') field += row[x];
+    }
+    return true;
+}
+
+void Fail(const std::string& why) {
+    if (driver.failure.empty()) driver.failure = why + "\n" + ScreenText();
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void OnFrame() {
+    if (++driver.frames > kMaxFrames) {
+        Fail("too many frames");
+        return;
+    }
+    if (!driver.queue.empty()) {
+        if (driver.queue.front().type == SDL_QUIT) driver.closedAtFrame = driver.frames;
+        SDL_PushEvent(&driver.queue.front());
+        driver.queue.pop_front();
+        return;
+    }
+    const std::string screen = ScreenText();
+    // Act once on each new screen; a widget may present it more than once.
+    if (screen == driver.lastActed) return;
+    for (const std::string& marker : driver.dismiss) {
+        if (screen.find(marker) != std::string::npos) {
+            driver.lastActed = screen;
+            Queue({kReturn});
+            return;
+        }
+    }
+    std::string task;
+    std::string field;
+    if (screen.find(kQuestion) != std::string::npos) {
+        driver.lastActed = screen;
+        Queue(driver.onQuestion ? driver.onQuestion(driver.questions) : std::vector{kReturn});
+        ++driver.questions;
+        return;
+    }
+    const size_t wrong = screen.find("Falsch");
+    if (wrong != std::string::npos) {
+        driver.lastActed = screen;
+        const size_t width = static_cast<size_t>(ScreenBuffer.width) + 1;
+        const int x = static_cast<int>(wrong % width);
+        const int y = static_cast<int>(wrong / width);
+        Correction box;
+        box.first = "Falsch";
+        const std::string next = RowText(ScreenBuffer.cells, y + 1);
+        const size_t at = next.find("Richtig ist ");
+        if (at != std::string::npos) {
+            // The box's empty cells hold character 0.
+            box.second = next.substr(at, next.find('\0', at) - at);
+            box.second = box.second.substr(0, box.second.find_last_not_of(' ') + 1);
+        }
+        box.foreground = CellAt(ScreenBuffer.cells, x, y).foreground;
+        box.background = CellAt(ScreenBuffer.cells, x, y).background;
+        driver.corrections.push_back(box);
+        Queue(driver.onCorrection ? driver.onCorrection(static_cast<int>(driver.corrections.size()))
+                                  : std::vector{kReturn});
+        return;
+    }
+    if (ReadAnswerBox(task, field) && field.empty()) {
+        driver.lastActed = screen;
+        driver.asks.push_back({task, RowText(ScreenBuffer.cells, 15), ScreenBuffer.cells});
+        Queue(driver.onAsk(static_cast<int>(driver.asks.size()) - 1, task, Solve(task)));
+    }
+}
+
+std::vector<KeyPress> RightAnswer(int, const std::string&, int answer) {
+    return Typed(std::to_string(answer));
+}
+
+// The tasks a fresh run of `spec` makes from `seed`.
+std::vector<std::string> TasksFrom(const DrillSpec& spec, uint32_t seed) {
+    SeedRandom(seed);
+    DrillTaskMemory memory;
+    std::vector<std::string> tasks(DRILL_TASK_COUNT);
+    for (std::string& task : tasks) task = NextTask(spec, memory).text;
+    return tasks;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(static_cast<char>(177));
+    const size_t last = text.find_last_not_of(static_cast<char>(177));
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// The column where a centred line of this length starts on 80 columns.
+int CentredColumn(const std::string& text) {
+    return (80 - static_cast<int>(text.size())) / 2;
+}
+
+class DrillScreens : public testing::Test {
+protected:
+    void SetUp() override {
+        dir.Use();
+        ASSERT_EQ(Vidl_Init("Numbolix test", "", 1280, 1024, 0, 0, 1000, 0), 1) << SDL_GetError();
+        PinGraphicsDriver();
+        ASSERT_EQ(Glyphbox_Init("Data/Fonts/ASCII.fon", 3, 80, 50, 0, 15, 0), 1);
+        driver = Driver{};
+        driver.onAsk = RightAnswer;
+        QuitRequested = 0;
+        Vidl_SetFrameHook(OnFrame);
+    }
+    void TearDown() override {
+        Vidl_SetFrameHook(nullptr);
+        QuitRequested = 1;
+        Glyphbox_Quit();
+        Vidl_Quit();
+    }
+
+    DrillOutcome Play(const char* name, uint32_t seed) {
+        const DrillSpec* spec = FindDrill(name);
+        EXPECT_NE(spec, nullptr) << name;
+        if (!spec) return {};
+        SeedRandom(seed);
+        before = static_cast<int64_t>(std::time(nullptr));
+        DrillOutcome outcome = PlayDrill(*spec);
+        after = static_cast<int64_t>(std::time(nullptr));
+        EXPECT_EQ(driver.failure, "");
+        // Only the release of the last key may be left: no frame follows it.
+        for (const SDL_Event& event : driver.queue) EXPECT_EQ(event.type, SDL_KEYUP);
+        EXPECT_EQ(outcome.drillName, name);
+        EXPECT_GE(outcome.startTime, before);
+        EXPECT_LE(outcome.startTime, after);
+        EXPECT_EQ(outcome.correctCount + outcome.wrongCount, DRILL_TASK_COUNT);
+        return outcome;
+    }
+
+    // The screen after the run: title on row 4, end line on row 15.
+    void ExpectEndScreen(const std::string& title) {
+        const std::string row4 = RowText(ScreenBuffer.cells, 4);
+        EXPECT_EQ(Trimmed(row4), title);
+        EXPECT_EQ(row4.find(title), static_cast<size_t>(CentredColumn(title)));
+        const std::string row15 = RowText(ScreenBuffer.cells, 15);
+        EXPECT_EQ(Trimmed(row15), kEndLine);
+        EXPECT_EQ(row15.find(kEndLine), static_cast<size_t>(CentredColumn(kEndLine)));
+        const Cell& end = CellAt(ScreenBuffer.cells, CentredColumn(kEndLine), 15);
+        EXPECT_EQ(end.foreground, 15);
+        EXPECT_EQ(end.background, 2);  // kept from the pattern
+    }
+
+    TempProgramDir dir;
+    int64_t before = 0;
+    int64_t after = 0;
+};
+}  // namespace
+
+TEST(DrillAnswers, ReadAsSignedDecimals) {
+    const struct {
+        const char* typed;
+        int32_t value;
+    } kCases[] = {{"0", 0},   {"42", 42}, {"+5", 5},        {"-5", -5}, {"-", 0},    {"+", 0},
+                  {"007", 7}, {"-0", 0},  {"99999", 99999}, {"", 0},    {"110", 110}};
+    for (const auto& c : kCases) EXPECT_EQ(ReadAnswer(c.typed), c.value) << c.typed;
+}
+
+TEST_F(DrillScreens, AllRightRunsTwentyTasksWithoutACorrection) {
+    const DrillOutcome outcome = Play("Plus bis 100 einfach", 99);
+    EXPECT_EQ(outcome.correctCount, 20);
+    EXPECT_EQ(outcome.wrongCount, 0);
+    EXPECT_FALSE(outcome.aborted);
+    EXPECT_TRUE(driver.corrections.empty());
+    EXPECT_EQ(driver.questions, 0);
+
+    // One box per task, in the order the rule makes them, with its counter line.
+    const std::vector<std::string> tasks = TasksFrom(*FindDrill("Plus bis 100 einfach"), 99);
+    ASSERT_EQ(driver.asks.size(), 20u);
+    for (size_t k = 0; k < 20; ++k) {
+        EXPECT_EQ(driver.asks[k].task, tasks[k]);
+        const std::string counter = "Aufgabe " + std::to_string(k + 1) + " von 20";
+        EXPECT_EQ(Trimmed(driver.asks[k].counter), counter);
+        EXPECT_EQ(driver.asks[k].counter.find(counter),
+                  static_cast<size_t>(CentredColumn(counter)));
+    }
+    EXPECT_EQ(driver.asks[8].counter.find("Aufgabe 9 von 20"), 32u);
+    EXPECT_EQ(driver.asks[9].counter.find("Aufgabe 10 von 20"), 31u);
+    // The title while the first task is asked, white on the pattern.
+    const std::vector<Cell>& first = driver.asks[0].screen;
+    EXPECT_EQ(Trimmed(RowText(first, 4)), "PLUS BIS 100 EINFACH");
+    EXPECT_EQ(CellAt(first, CentredColumn("PLUS BIS 100 EINFACH"), 4).foreground, 15);
+    EXPECT_EQ(CellAt(first, CentredColumn("PLUS BIS 100 EINFACH"), 4).background, 2);
+    EXPECT_EQ(CellAt(first, 0, 0).character, 177);
+    ExpectEndScreen("PLUS BIS 100 EINFACH");
+}
+
+TEST_F(DrillScreens, WrongAnswerShowsTheCorrectionAndMovesOn) {
+    // Task 2 and task 5 are answered one too high.
+    driver.onAsk = [](int ask, const std::string&, int answer) {
+        return Typed(std::to_string(ask == 1 || ask == 4 ? answer + 1 : answer));
+    };
+    const DrillOutcome outcome = Play("Malnehmen mit 7", 5);
+    EXPECT_EQ(outcome.correctCount, 18);
+    EXPECT_EQ(outcome.wrongCount, 2);
+    EXPECT_FALSE(outcome.aborted);
+
+    const std::vector<std::string> tasks = TasksFrom(*FindDrill("Malnehmen mit 7"), 5);
+    ASSERT_EQ(driver.asks.size(), 20u);  // no task asked twice
+    for (size_t k = 0; k < 20; ++k) EXPECT_EQ(driver.asks[k].task, tasks[k]);
+    ASSERT_EQ(driver.corrections.size(), 2u);
+    for (const size_t k : {1u, 4u}) {
+        const Correction& box = driver.corrections[k == 1 ? 0 : 1];
+        EXPECT_EQ(box.first, "Falsch");
+        EXPECT_EQ(box.second, "Richtig ist " + std::to_string(Solve(tasks[k])));
+        EXPECT_EQ(box.foreground, 15);
+        EXPECT_EQ(box.background, 4);
+    }
+    ExpectEndScreen("MALNEHMEN MIT 7");
+}
+
+// A leading plus counts as the number; a lone minus reads 0.
+TEST_F(DrillScreens, SignedAnswers) {
+    // A seed whose first task has the answer 0 and whose second does not.
+    const DrillSpec& spec = *FindDrill("Malnehmen einfach");
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        SeedRandom(seed);
+        DrillTaskMemory memory;
+        const DrillTask first = NextTask(spec, memory);
+        const DrillTask second = NextTask(spec, memory);
+        const DrillTask third = NextTask(spec, memory);
+        if (first.answer == 0 && second.answer != 0 && third.answer != 0) break;
+    }
+    const struct {
+        const char* typed;  // before the answer; "" types no answer
+        bool withAnswer;
+        bool right;
+    } kAnswers[] = {
+        {"-", false, true},   // 0
+        {"-", false, false},  // not 0
+        {"-", true, false},   // the answer negated
+        {"+", true, true},
+    };
+    driver.onAsk = [&](int ask, const std::string&, int answer) {
+        if (ask >= 4) return Typed(std::to_string(answer));
+        const auto& a = kAnswers[ask];
+        return Typed(a.typed + (a.withAnswer ? std::to_string(answer) : ""));
+    };
+    const DrillOutcome outcome = Play("Malnehmen einfach", seed);
+    EXPECT_EQ(outcome.correctCount, 18);
+    ASSERT_EQ(driver.corrections.size(), 2u);
+    EXPECT_EQ(driver.corrections[0].second,
+              "Richtig ist " + std::to_string(Solve(driver.asks[1].task)));
+    EXPECT_EQ(driver.corrections[1].second,
+              "Richtig ist " + std::to_string(Solve(driver.asks[2].task)));
+}
+
+// Escape, then "NEIN" or Escape in the question: the same task again in an
+// empty box, no new draw, the same counter line.
+TEST_F(DrillScreens, EscapeThenNoAsksTheSameTaskAgain) {
+    driver.onAsk = [](int ask, const std::string&, int answer) {
+        if (ask == 2 || ask == 3) return std::vector{kEscape};
+        if (ask == 4) return std::vector{Press('1'), Press('2'), kEscape, kEscape};
+        return Typed(std::to_string(answer));
+    };
+    driver.onQuestion = [](int question) {
+        return question == 1 ? std::vector{kEscape} : std::vector{kReturn};  // "NEIN" first
+    };
+    const DrillOutcome outcome = Play("Plus bis 100 einfach", 2024);
+    EXPECT_EQ(outcome.correctCount, 20);
+    EXPECT_FALSE(outcome.aborted);
+    EXPECT_EQ(driver.questions, 3);
+
+    const std::vector<std::string> tasks = TasksFrom(*FindDrill("Plus bis 100 einfach"), 2024);
+    ASSERT_EQ(driver.asks.size(), 23u);
+    // Asks 2 to 5 are all task 3.
+    for (size_t ask = 2; ask <= 5; ++ask) {
+        EXPECT_EQ(driver.asks[ask].task, tasks[2]) << ask;
+        EXPECT_EQ(Trimmed(driver.asks[ask].counter), "Aufgabe 3 von 20") << ask;
+    }
+    for (size_t ask = 6; ask < 23; ++ask) EXPECT_EQ(driver.asks[ask].task, tasks[ask - 3]);
+}
+
+TEST_F(DrillScreens, YesAfterThreeTasksEndsTheRunAborted) {
+    driver.onAsk = [](int ask, const std::string&, int answer) {
+        if (ask == 3) return std::vector{kEscape};
+        return Typed(std::to_string(ask == 1 ? answer + 10 : answer));
+    };
+    driver.onQuestion = [](int) { return std::vector{kLeft, kReturn}; };  // "JA"
+    const DrillOutcome outcome = Play("Plus mit 10 und 5 einfach", 31);
+    EXPECT_EQ(outcome.correctCount, 2);
+    EXPECT_EQ(outcome.wrongCount, 18);
+    EXPECT_TRUE(outcome.aborted);
+    EXPECT_EQ(driver.asks.size(), 4u);
+    EXPECT_EQ(driver.questions, 1);
+    ExpectEndScreen("PLUS MIT 10 UND 5 EINFACH");
+}
+
+TEST_F(DrillScreens, YesAtTheFirstTask) {
+    driver.onAsk = [](int, const std::string&, int) { return std::vector{kEscape}; };
+    driver.onQuestion = [](int) { return std::vector{kLeft, kReturn}; };
+    const DrillOutcome outcome = Play("Malnehmen mit 5", 8);
+    EXPECT_EQ(outcome.correctCount, 0);
+    EXPECT_EQ(outcome.wrongCount, 20);
+    EXPECT_TRUE(outcome.aborted);
+    ExpectEndScreen("MALNEHMEN MIT 5");
+}
+
+// Closing the window in the answer box or the question ends the run at once,
+// as an aborted one. The correction box only ends its wait (the key wait does
+// not keep the request), so the run goes on.
+TEST_F(DrillScreens, ClosingTheWindow) {
+    const struct {
+        const char* where;
+        bool inQuestion;
+        bool inCorrection;
+        bool aborted;
+        int correct;
+        size_t asks;
+    } kCases[] = {
+        {"answer box", false, false, true, 2, 3},
+        {"question", true, false, true, 2, 3},
+        {"correction", false, true, false, 19, 20},
+    };
+    constexpr int kCloseAt = 2;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.where);
+        driver = Driver{};
+        driver.onAsk = [&c](int ask, const std::string&, int answer) {
+            if (ask == kCloseAt && c.inQuestion) return std::vector{kEscape};
+            if (ask == kCloseAt && c.inCorrection) return Typed(std::to_string(answer + 1));
+            if (ask == kCloseAt) return std::vector{Press('4'), kClose};
+            return Typed(std::to_string(answer));
+        };
+        driver.onQuestion = [](int) { return std::vector{kClose}; };
+        driver.onCorrection = [](int) { return std::vector{kClose}; };
+        QuitRequested = 0;
+        const DrillOutcome outcome = Play("Minus bis 100 einfach", 77);
+        EXPECT_EQ(outcome.aborted, c.aborted);
+        EXPECT_EQ(outcome.correctCount, c.correct);
+        EXPECT_EQ(QuitRequested, c.aborted ? 1 : 0);
+        EXPECT_EQ(driver.asks.size(), c.asks);
+        EXPECT_EQ(driver.questions, c.inQuestion ? 1 : 0);
+        EXPECT_EQ(Trimmed(RowText(ScreenBuffer.cells, 15)), kEndLine);
+        // Nothing waits after the request: at most the question's one last frame.
+        if (c.aborted) {
+            EXPECT_LE(driver.frames - driver.closedAtFrame, 2);
+        }
+    }
+}
+
+// The whole hand-over: the evaluation's protocol line and the score store.
+TEST_F(DrillScreens, RunDrillHandsTheOutcomeToTheEvaluation) {
+    PlayerName = "ANNA";
+    driver.dismiss = {"ERGEBNIS"};
+    SeedRandom(3);
+    RunDrill(*FindDrill("Malnehmen mit 4"));
+    EXPECT_EQ(driver.failure, "");
+    EXPECT_EQ(driver.asks.size(), 20u);
+    const std::string protocol = dir.Read("Protocols/ANNA.txt");
+    EXPECT_NE(protocol.find("\"Malnehmen mit 4\" "), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("Minuten gespielt (Note 1, 100.0%)"), std::string::npos) << protocol;
+    EXPECT_EQ(IniReadInt("HIGHSCORE_ANNA", "MALNEHMEN MIT 4_GRADE", "0", SettingsFile), 1);
+
+    // Two right of three, then "JA": an aborted run of 10 %, no box, no score.
+    driver = Driver{};
+    driver.onAsk = [](int ask, const std::string&, int answer) {
+        if (ask == 3) return std::vector{kEscape};
+        return Typed(std::to_string(ask == 0 ? answer + 1 : answer));
+    };
+    driver.onQuestion = [](int) { return std::vector{kLeft, kReturn}; };
+    RunDrill(*FindDrill("Plusminus einfach"));
+    EXPECT_EQ(driver.failure, "");
+    const std::string aborted = dir.Read("Protocols/ANNA.txt");
+    EXPECT_NE(aborted.find("\"Plusminus einfach\" nach "), std::string::npos) << aborted;
+    EXPECT_NE(aborted.find("Minuten abgebrochen (10.0%)"), std::string::npos) << aborted;
+    EXPECT_EQ(IniReadInt("HIGHSCORE_ANNA", "PLUSMINUS EINFACH_GRADE", "0", SettingsFile), 0);
+}
