@@ -29,13 +29,21 @@ void Platform_MessageBox(const std::string& caption, const std::string& text);
 // window-placement rule computes it. Returns non-zero on success, 0 otherwise.
 int Platform_CenterWindow(const char* title);
 
-// Profile strings: the INI services behind the settings store.
+// Profile strings: the INI services behind the settings store. Section and key
+// names match without regard to ASCII case; the first matching section and in
+// it the first matching key count. A name that no line could hold (empty, a
+// line break, "]" in a section, "=" or a leading "[", ";" or "#" in a key) is
+// never found and never written.
 // Copies at most capacity - 1 characters of the value (or of the default) into
 // `value` and returns how many were copied.
 int Platform_ReadProfileString(const char* section, const char* key, const char* fallback,
                                std::string& value, int capacity, const std::string& path);
-// Replaces, adds or creates the key line; the file is replaced atomically.
-// Non-zero on success, 0 when nothing was written.
+// Replaces the key line's value in place, or adds the key at the end of its
+// section, or the section at the end of the file, which is created if needed.
+// Every other line stays byte for byte. The file is replaced as a whole
+// (temporary beside it, synced, renamed), keeping its permissions, so it is
+// always either the old or the new one. Non-zero on success; 0 when nothing
+// was written, also for a value holding a line break.
 int Platform_WriteProfileString(const char* section, const char* key, const char* value,
                                 const std::string& path);
 

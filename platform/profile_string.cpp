@@ -236,8 +236,9 @@ int CreateTemporary(const std::string& target, std::string& name) {
     std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = directory + "." + base + ".tmp-" + std::to_string(getpid()) + "-" +
-               std::to_string(++temporaryCounter);
+        name = directory;
+        name += "." + base + ".tmp-";
+        name += std::to_string(getpid()) + "-" + std::to_string(++temporaryCounter);
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

@@ -118,9 +118,17 @@ int IniWriteString(const std::string& section, const std::string& key, const std
     size_t comment = old.find('#');
     if (comment != std::string::npos) {
         // The "#" stays in its column when the new value fits in front of it;
-        // the character before it (usually a blank) goes along with it.
+        // the blank before it goes along with it. A "#" right after the old
+        // value gets a blank of its own, or the old value's last character
+        // would stick to the new value.
         if (stored.size() + 1 < comment) stored.append(comment - stored.size() - 1, ' ');
-        stored += comment == 0 ? old : old.substr(comment - 1);
+        if (comment == 0) {
+            stored += old;
+        } else if (IsSpace(old[comment - 1])) {
+            stored += old.substr(comment - 1);
+        } else {
+            stored += " " + old.substr(comment);
+        }
     }
     return Platform_WriteProfileString(section.c_str(), key.c_str(), stored.c_str(), path);
 }

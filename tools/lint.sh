@@ -17,7 +17,7 @@ printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --
 
 echo "cppcheck"
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
-    --inline-suppr --std=c++20 --language=c++ \
+    --inline-suppr --std=c++20 --language=c++ --library=googletest \
     --suppress=missingIncludeSystem --suppress=unmatchedSuppression \
     "${units[@]}"
 echo "lint: clean"

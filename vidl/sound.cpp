@@ -89,8 +89,7 @@ void Vidl_PlaySound(const std::string& path, int asynchronous) {
     soundThreads.push_back(record);
 }
 
-int Vidl_PlayingSoundThreads() {
-    ReapSoundThreads();
+int Vidl_SoundThreadCount() {
     return static_cast<int>(soundThreads.size());
 }
 

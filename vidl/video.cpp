@@ -41,7 +41,9 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     vidl.pointer = nullptr;
     vidl.displayWidth = vidl.displayHeight = vidl.displayDepth = 0;
 
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return 0;
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) return 0;
+    // Without a sound device the program runs silently: audio is no condition.
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
     SDL_EnableKeyRepeat(500, 30);
     std::atexit(SDL_Quit);
 

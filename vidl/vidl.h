@@ -93,8 +93,9 @@ int Vidl_SoundThread(void* chunk);
 // asynchronous effects have freed their chunks; Vidl_Quit calls it before it
 // closes the mixer.
 void Vidl_StopSounds();
-// Helper threads of asynchronous effects still running.
-int Vidl_PlayingSoundThreads();
+// Helper threads of asynchronous effects not yet joined; the next
+// Vidl_PlaySound or Vidl_StopSounds joins those that have finished.
+int Vidl_SoundThreadCount();
 
 // ---- Mouse pointer -----------------------------------------------------------
 

@@ -70,7 +70,7 @@ TEST(Program, MessageBoxWaitsAndClosesByEveryWayOffered) {
 
         // Keys that are no answer leave the box open, and so does time.
         x.Key("a space Tab");
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(program.Running());
         EXPECT_TRUE(x.Geometry(box).mapped);
 
@@ -108,7 +108,7 @@ TEST(Program, ClickBesideOkLeavesTheBoxOpen) {
     WindowGeometry g = x.Geometry(box);
     x.RunTool(
         {"xdotool", "mousemove", std::to_string(g.x + 5), std::to_string(g.y + 5), "click", "1"});
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(program.Running());
     x.Key("Return");
     EXPECT_EQ(program.WaitExit(), kStatusNoVideo);
@@ -156,7 +156,7 @@ TEST(Program, OnlyFullscreenZeroCentresTheWindow) {
         XWindow window = program.WaitForWindow();
         ASSERT_NE(window, 0u);
         // Give a late move time to happen before looking.
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         WindowGeometry g = x.WaitForPosition(window, c.x, c.y);
         EXPECT_EQ(g.x, c.x);
         EXPECT_EQ(g.y, c.y);

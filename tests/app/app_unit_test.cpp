@@ -43,8 +43,8 @@ TEST(App, ProgramDirectoryIsTheExecutablesDirectory) {
 
 struct FailureCase {
     int consoleResult;
-    std::string settings;
     int exitCode;
+    std::string settings;
     std::string message;  // "{dir}" stands for the program directory
 };
 
@@ -54,19 +54,19 @@ TEST(App, EachConsoleFailureHasItsExitCodeAndMessage) {
         "format.";
     const std::string font = " is a valid bitmap font and has a fixed character width.";
     const FailureCase kCases[] = {
-        {-1, "", -4, "Can't load Text Mode Palette ''{dir}Data/Palettes/EGA.dat" + palette},
-        {-1, "[TEXT_MODE]\nPALETTE=Amber.dat\n", -4,
+        {-1, -4, "", "Can't load Text Mode Palette ''{dir}Data/Palettes/EGA.dat" + palette},
+        {-1, -4, "[TEXT_MODE]\nPALETTE=Amber.dat\n",
          "Can't load Text Mode Palette ''{dir}Data/Palettes/Amber.dat" + palette},
-        {-2, "", -5, "Can't initialize SDL_TTF.\n\nMake sure that all SDL_TTF-Dll's are valid."},
-        {-3, "", -6,
+        {-2, -5, "", "Can't initialize SDL_TTF.\n\nMake sure that all SDL_TTF-Dll's are valid."},
+        {-3, -6, "",
          "Can't initialize screen buffer.\n\nMake sure that all settings in Numbolix.ini are "
          "valid."},
-        {-4, "", -7, "Can't initialize font.\n\nMake sure that ASCII.fon" + font},
-        {-4, "[text_mode]\nfont_name=Thin.fon\n", -7,
+        {-4, -7, "", "Can't initialize font.\n\nMake sure that ASCII.fon" + font},
+        {-4, -7, "[text_mode]\nfont_name=Thin.fon\n",
          "Can't initialize font.\n\nMake sure that Thin.fon" + font},
-        {0, "", -8, "Error while Glyphbox::Glyphbox_Init()."},
-        {-5, "", -8, "Error while Glyphbox::Glyphbox_Init()."},
-        {2, "", -8, "Error while Glyphbox::Glyphbox_Init()."},
+        {0, -8, "", "Error while Glyphbox::Glyphbox_Init()."},
+        {-5, -8, "", "Error while Glyphbox::Glyphbox_Init()."},
+        {2, -8, "", "Error while Glyphbox::Glyphbox_Init()."},
     };
     for (const FailureCase& c : kCases) {
         TempProgramDir dir;

@@ -50,6 +50,8 @@ std::map<std::string, std::string> WavFiles(const fs::path& root) {
     return files;
 }
 
+}  // namespace
+
 TEST_F(SoundTest, EveryShippedFileIsShort16BitPcmThatLoads) {
     const auto files = WavFiles(SoundTree());
     ASSERT_FALSE(files.empty());
@@ -140,5 +142,3 @@ TEST(SoundData, TheGeneratorRemakesTheTreeByteForByte) {
         EXPECT_TRUE(it->second == bytes) << name << " differs";
     }
 }
-
-}  // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -53,6 +54,12 @@ void WriteTestWav(const std::string& path, int frames) {
     out << b;
 }
 
+unsigned NowMs() {
+    using namespace std::chrono;
+    return static_cast<unsigned>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 unsigned ElapsedSince(unsigned start) {
-    return SDL_GetTicks() - start;
+    return NowMs() - start;
 }

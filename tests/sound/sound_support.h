@@ -22,5 +22,6 @@ bool Vidl_OpenForTest();
 // mixer's own format, so a loaded chunk holds exactly frames * 4 bytes.
 void WriteTestWav(const std::string& path, int frames);
 
-// Milliseconds since `start` (SDL_GetTicks).
+// A millisecond clock of our own: SDL's restarts when Vidl_Quit ends SDL.
+unsigned NowMs();
 unsigned ElapsedSince(unsigned start);

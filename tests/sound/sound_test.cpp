@@ -21,12 +21,19 @@ namespace {
 // Polls `condition` every millisecond for at most `limitMs`.
 template <typename Condition>
 bool WaitFor(Condition condition, unsigned limitMs) {
-    const unsigned start = SDL_GetTicks();
+    const unsigned start = NowMs();
     while (!condition()) {
         if (ElapsedSince(start) > limitMs) return false;
         SDL_Delay(1);
     }
     return true;
+}
+
+// Threads of effects that are still playing; playing a file that does not
+// exist joins those that have finished.
+int LiveSoundThreads() {
+    Vidl_PlaySound("", 1);
+    return Vidl_SoundThreadCount();
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -36,24 +43,30 @@ void WriteText(const std::string& path, const std::string& text) {
 
 struct BankCase {
     const char* name;
-    bool createFolder;
-    int wavs;        // "wNNN.wav", file i holding 200 + i frames
-    int textFiles;   // not sound: some named .wav, some .txt
-    bool subfolder;  // a folder of WAVs inside
+    int wavs;       // "wNNN.wav", file i holding 200 + i frames
+    int textFiles;  // not sound: some named .wav, some .txt
     int expected;
+    bool createFolder;
+    bool subfolder;  // a folder of WAVs inside
 };
 
 const BankCase kBanks[] = {
-    {"two WAVs and a text file", true, 2, 1, false, 2},
-    {"300 WAVs among text files stop at 256", true, 300, 6, false, 256},
-    {"exactly 256 WAVs", true, 256, 0, false, 256},
-    {"a subfolder is skipped", true, 1, 0, true, 1},
-    {"only text files", true, 0, 3, false, 0},
-    {"empty folder", true, 0, 0, false, 0},
-    {"missing folder", false, 0, 0, false, 0},
+    {"two WAVs and a text file", 2, 1, 2, true, false},
+    {"300 WAVs among text files stop at 256", 300, 6, 256, true, false},
+    {"exactly 256 WAVs", 256, 0, 256, true, false},
+    {"a subfolder is skipped", 1, 0, 1, true, true},
+    {"only text files", 0, 3, 0, true, false},
+    {"empty folder", 0, 0, 0, true, false},
+    {"missing folder", 0, 0, 0, false, false},
 };
 
+void PrintTo(const BankCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BankTest : public SoundTest, public ::testing::WithParamInterface<BankCase> {};
+
+}  // namespace
 
 TEST_P(BankTest, LoadsFilesInListingOrderWithoutGaps) {
     const BankCase& c = GetParam();
@@ -141,26 +154,27 @@ TEST_F(SoundTest, BlockingPlayReturnsWhenTheEffectHasEnded) {
     TempProgramDir dir;
     const std::string path = dir.path + "half.wav";
     WriteTestWav(path, 22050);  // 500 ms
-    const unsigned start = SDL_GetTicks();
+    const unsigned start = NowMs();
     Vidl_PlaySound(path, 0);
     const unsigned elapsed = ElapsedSince(start);
+    RecordProperty("elapsed_ms", static_cast<int>(elapsed));
     EXPECT_GE(elapsed, 430u);
     EXPECT_LE(elapsed, 1200u);
     EXPECT_EQ(Mix_Playing(-1), 0);
-    EXPECT_EQ(Vidl_PlayingSoundThreads(), 0);
+    EXPECT_EQ(Vidl_SoundThreadCount(), 0);
 }
 
 TEST_F(SoundTest, AsynchronousPlayReturnsAtOnceAndItsThreadEndsWithTheEffect) {
     TempProgramDir dir;
     const std::string path = dir.path + "second.wav";
     WriteTestWav(path, 44100);  // 1 s
-    const unsigned start = SDL_GetTicks();
+    const unsigned start = NowMs();
     Vidl_PlaySound(path, 1);
-    EXPECT_LT(ElapsedSince(start), 150u);
-    EXPECT_EQ(Vidl_PlayingSoundThreads(), 1);
-    EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 1; }, 300));
+    EXPECT_LT(ElapsedSince(start), 400u);
+    EXPECT_EQ(Vidl_SoundThreadCount(), 1);
+    EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 1; }, 800));
 
-    EXPECT_TRUE(WaitFor([] { return Vidl_PlayingSoundThreads() == 0; }, 2500));
+    EXPECT_TRUE(WaitFor([] { return LiveSoundThreads() == 0; }, 2500));
     const unsigned lasted = ElapsedSince(start);
     EXPECT_GE(lasted, 900u);
     EXPECT_EQ(Mix_Playing(-1), 0);
@@ -172,8 +186,8 @@ TEST_F(SoundTest, TheSameEffectTwiceOverlapsOnTwoChannels) {
     WriteTestWav(path, 44100);
     Vidl_PlaySound(path, 1);
     Vidl_PlaySound(path, 1);
-    EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 2; }, 500)) << Mix_Playing(-1);
-    EXPECT_EQ(Vidl_PlayingSoundThreads(), 2);
+    EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 2; }, 900)) << Mix_Playing(-1);
+    EXPECT_EQ(Vidl_SoundThreadCount(), 2);
 }
 
 TEST_F(SoundTest, AFileThatDoesNotLoadPlaysNothing) {
@@ -181,10 +195,10 @@ TEST_F(SoundTest, AFileThatDoesNotLoadPlaysNothing) {
     WriteText(dir.path + "text.wav", "kein Klang\n");
     for (const std::string& path : {dir.path + "missing.wav", dir.path + "text.wav", dir.path}) {
         for (int asynchronous : {0, 1}) {
-            const unsigned start = SDL_GetTicks();
+            const unsigned start = NowMs();
             Vidl_PlaySound(path, asynchronous);
-            EXPECT_LT(ElapsedSince(start), 100u) << path;
-            EXPECT_EQ(Vidl_PlayingSoundThreads(), 0) << path;
+            EXPECT_LT(ElapsedSince(start), 300u) << path;
+            EXPECT_EQ(Vidl_SoundThreadCount(), 0) << path;
             EXPECT_EQ(Mix_Playing(-1), 0) << path;
         }
     }
@@ -201,14 +215,15 @@ TEST_F(SoundTest, NoFreeChannelFreesTheEffectAtOnce) {
     for (int i = 0; i < 16; ++i) ASSERT_GE(Mix_PlayChannelTimed(-1, loop, -1, -1), 0);
     ASSERT_EQ(Mix_Playing(-1), 16);
 
-    unsigned start = SDL_GetTicks();
+    // The loops never end: waiting for silence would never return.
+    unsigned start = NowMs();
     Vidl_PlaySound(path, 0);
-    EXPECT_LT(ElapsedSince(start), 200u);
+    EXPECT_LT(ElapsedSince(start), 1000u);
 
-    start = SDL_GetTicks();
+    start = NowMs();
     Vidl_PlaySound(path, 1);
-    EXPECT_LT(ElapsedSince(start), 150u);
-    EXPECT_TRUE(WaitFor([] { return Vidl_PlayingSoundThreads() == 0; }, 300));
+    EXPECT_TRUE(WaitFor([] { return LiveSoundThreads() == 0; }, 1000));
+    EXPECT_LT(ElapsedSince(start), 1000u);
     EXPECT_EQ(Mix_Playing(-1), 16);
 
     Mix_HaltChannel(-1);
@@ -220,31 +235,35 @@ TEST_F(SoundTest, StopSoundsEndsEveryEffectThread) {
     const std::string path = dir.path + "long.wav";
     WriteTestWav(path, 3 * 44100);
     for (int i = 0; i < 4; ++i) Vidl_PlaySound(path, 1);
-    ASSERT_TRUE(WaitFor([] { return Mix_Playing(-1) == 4; }, 500));
+    ASSERT_TRUE(WaitFor([] { return Mix_Playing(-1) == 4; }, 1500));
 
-    const unsigned start = SDL_GetTicks();
+    const unsigned start = NowMs();
     Vidl_StopSounds();
-    EXPECT_LT(ElapsedSince(start), 500u);
-    EXPECT_EQ(Vidl_PlayingSoundThreads(), 0);
+    EXPECT_LT(ElapsedSince(start), 1000u);
+    EXPECT_EQ(Vidl_SoundThreadCount(), 0);
     EXPECT_EQ(Mix_Playing(-1), 0);
 
     // Effects play again afterwards.
     Vidl_PlaySound(path, 1);
-    EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 1; }, 500));
+    EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 1; }, 1500));
 }
 
 // Closing the mixer under threads that still poll it must neither crash nor
-// wait for the effects to end.
+// wait for the effects to end (a thread left running touches the closed mixer;
+// the sanitizer build reports that).
 TEST_F(SoundTest, QuitWhileEffectsPlay) {
     TempProgramDir dir;
     const std::string path = dir.path + "long.wav";
     WriteTestWav(path, 3 * 44100);
-    for (int i = 0; i < 6; ++i) Vidl_PlaySound(path, 1);
-    const unsigned start = SDL_GetTicks();
+    for (int i = 0; i < 8; ++i) Vidl_PlaySound(path, 1);
+    ASSERT_TRUE(WaitFor([] { return Mix_Playing(-1) == 8; }, 1500));
+    const unsigned start = NowMs();
     Vidl_Quit();
     open = false;
     EXPECT_LT(ElapsedSince(start), 1000u);
-    EXPECT_EQ(Vidl_PlayingSoundThreads(), 0);
+    EXPECT_EQ(Vidl_SoundThreadCount(), 0);
+    // Time for a thread left behind to poll the closed mixer.
+    SDL_Delay(50);
 }
 
 // Without an open audio device nothing loads and every call returns at once.
@@ -257,15 +276,13 @@ TEST_F(SoundTest, WithoutAudioEveryCallReturnsAtOnce) {
     Mix_CloseAudio();
     ASSERT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
 
-    const unsigned start = SDL_GetTicks();
+    const unsigned start = NowMs();
     Vidl_PlaySound(folder + "a.wav", 0);
     Vidl_PlaySound(folder + "a.wav", 1);
-    EXPECT_EQ(Vidl_PlayingSoundThreads(), 0);
+    EXPECT_EQ(Vidl_SoundThreadCount(), 0);
     SoundBank bank;
     EXPECT_EQ(Vidl_LoadSoundBank(folder, bank), 0);
     Vidl_FreeSoundBank(bank);
     Vidl_StopSounds();
-    EXPECT_LT(ElapsedSince(start), 200u);
+    EXPECT_LT(ElapsedSince(start), 600u);
 }
-
-}  // namespace

@@ -38,12 +38,14 @@ using Clock = std::chrono::steady_clock;
 pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
             int outFd, int errFd, int keepFd, int keepAs, const char* workingDirectory) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    std::string program = arguments.at(0);
+    const std::string& program = arguments.at(0);
     bool searchPath = program.find('/') == std::string::npos;
 
     pid_t pid = fork();
@@ -113,6 +115,24 @@ std::vector<XWindow> Children(Display* display, XWindow window) {
     return {list.rbegin(), list.rend()};  // topmost first
 }
 
+// In a sanitizer build the leak check runs at exit, after Mesa has unloaded
+// its software driver: leaks kept by the driver then come from an unknown
+// module that no suppression can name. Preloading the driver keeps it mapped
+// (the sanitizer runtime has to stay first in the list). Empty when the tests
+// are no sanitizer build.
+std::string SanitizerPreload() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        size_t at = line.find('/');
+        if (at == std::string::npos || line.find("/libasan.so") == std::string::npos) continue;
+        std::string runtime = line.substr(at);
+        std::string driver = runtime.substr(0, runtime.rfind('/')) + "/dri/swrast_dri.so";
+        if (fs::exists(driver)) runtime.append(" ").append(driver);
+        return runtime;
+    }
+    return "";
+}
+
 }  // namespace
 
 // ---- XServer ------------------------------------------------------------------
@@ -130,7 +150,7 @@ XServer::XServer() {
 
     // Xvfb writes its display number once it accepts connections.
     std::string number;
-    auto deadline = Clock::now() + 20s;
+    auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
         pollfd p{pipeFds[0], POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
@@ -174,7 +194,7 @@ XWindow XServer::WaitForWindow(const std::string& title, std::chrono::millisecon
     do {
         for (XWindow w : FindWindows(title))
             if (Geometry(w).mapped) return w;
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (Clock::now() < deadline);
     return 0;
 }
@@ -197,7 +217,7 @@ WindowGeometry XServer::WaitForPosition(XWindow window, int x, int y,
     auto deadline = Clock::now() + timeout;
     WindowGeometry g = Geometry(window);
     while (!(g.x == x && g.y == y) && Clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         g = Geometry(window);
     }
     return g;
@@ -210,7 +230,7 @@ bool XServer::WaitForFocus(XWindow window, std::chrono::milliseconds timeout) {
         int revert = 0;
         XGetInputFocus(connection, &focus, &revert);
         if (focus == window) return true;
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (Clock::now() < deadline);
     return false;
 }
@@ -252,8 +272,7 @@ int XServer::RunTool(const std::vector<std::string>& arguments) {
 RunningProgram::RunningProgram(XServer& xServer, const TempProgramDir& directory,
                                const std::vector<std::string>& arguments,
                                const std::vector<std::string>& environment)
-    : server(xServer) {
-    executable = directory.path + "numbolix";
+    : server(xServer), executable(directory.path + "numbolix") {
     if (!fs::exists(executable)) {
         std::error_code linkError;
         fs::create_hard_link(RuntimeDir() + "/numbolix", executable, linkError);
@@ -270,6 +289,8 @@ RunningProgram::RunningProgram(XServer& xServer, const TempProgramDir& directory
     std::vector<std::string> overrides{"DISPLAY=" + server.display, "SDL_AUDIODRIVER=dummy"};
     // A sanitizer build of the program reports leaks of system libraries
     // unless it gets the suppressions the test runner would give it.
+    if (std::string preload = SanitizerPreload(); !preload.empty())
+        overrides.push_back("LD_PRELOAD=" + preload);
     if (!std::getenv("LSAN_OPTIONS"))
         overrides.push_back("LSAN_OPTIONS=suppressions=" + SourceDir() +
                             "/tests/lsan.supp:print_suppressions=0");
@@ -309,7 +330,7 @@ int RunningProgram::WaitExit(std::chrono::milliseconds timeout) {
                           << Stderr();
             return -1;
         }
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return exitStatus;
 }
@@ -319,28 +340,39 @@ int RunningProgram::RepeatUntilExit(const std::function<void()>& action,
     auto deadline = Clock::now() + timeout;
     while (Running() && Clock::now() < deadline) {
         action();
-        auto next = Clock::now() + 250ms;
-        while (Running() && Clock::now() < next) std::this_thread::sleep_for(10ms);
+        auto next = Clock::now() + std::chrono::milliseconds(250);
+        while (Running() && Clock::now() < next)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return WaitExit(0ms);
+    return WaitExit(std::chrono::milliseconds(0));
 }
 
 XWindow RunningProgram::WaitForWindow(std::chrono::milliseconds timeout) {
-    XWindow window = server.WaitForWindow(kWindowTitle, timeout);
+    XWindow window = MappedWindow(timeout);
     if (!window)
         ADD_FAILURE() << "no window titled \"" << kWindowTitle << "\"; standard error:\n"
                       << Stderr();
     return window;
 }
 
+XWindow RunningProgram::MappedWindow(std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    // A program that ended will show no window any more.
+    while (Running()) {
+        for (XWindow w : server.FindWindows(kWindowTitle))
+            if (server.Geometry(w).mapped) return w;
+        if (Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
 WindowGeometry RunningProgram::Geometry() {
     return server.Geometry(WaitForWindow());
 }
 
-// The main window for an action; a program that ended meanwhile has none,
-// and its exit status tells the test what happened.
 XWindow RunningProgram::WindowForAction() {
-    XWindow window = server.WaitForWindow(kWindowTitle, Running() ? 20s : 0ms);
+    XWindow window = MappedWindow(std::chrono::seconds(20));
     if (!window && Running()) ADD_FAILURE() << "no window to act on; standard error:\n" << Stderr();
     return window;
 }

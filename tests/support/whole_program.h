@@ -11,8 +11,6 @@
 
 #include "program_dir.h"
 
-using namespace std::chrono_literals;
-
 using XWindow = unsigned long;  // an X window id; 0 for none
 
 struct WindowGeometry {
@@ -35,13 +33,14 @@ struct XServer {
     // window manager's frames would hold them. Topmost first.
     std::vector<XWindow> FindWindows(const std::string& title);
     // The first window titled `title` that is mapped, or 0 after `timeout`.
-    XWindow WaitForWindow(const std::string& title, std::chrono::milliseconds timeout = 20s);
+    XWindow WaitForWindow(const std::string& title,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
     WindowGeometry Geometry(XWindow window);
     // Polls until the window is at (x, y) or `timeout` passed; the last geometry.
     WindowGeometry WaitForPosition(XWindow window, int x, int y,
-                                   std::chrono::milliseconds timeout = 5s);
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // True once the keyboard focus is on `window`; false after `timeout`.
-    bool WaitForFocus(XWindow window, std::chrono::milliseconds timeout = 5s);
+    bool WaitForFocus(XWindow window, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Gives `window` the keyboard focus, as a window manager would.
     void Focus(XWindow window);
     // Types through XTEST into whatever has the focus (xdotool key syntax:
@@ -72,16 +71,16 @@ struct RunningProgram {
 
     // Exit status 0-255 (128 + signal for a signal). Past `timeout` the test
     // fails, the program is killed and -1 comes back.
-    int WaitExit(std::chrono::milliseconds timeout = 20s);
+    int WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Start-up drops input that arrives before it is done, and from outside
     // nobody can tell when that is: repeats `action` (a key, a close request)
     // every 250 ms until the program ends. Exit status as WaitExit.
     int RepeatUntilExit(const std::function<void()>& action,
-                        std::chrono::milliseconds timeout = 20s);
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
     bool Running();
 
     // The program's main window once mapped (0 and a failed test after the timeout).
-    XWindow WaitForWindow(std::chrono::milliseconds timeout = 20s);
+    XWindow WaitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     WindowGeometry Geometry();
     // Focuses the main window, then types (xdotool key syntax).
     void Key(const std::string& keys);
@@ -93,6 +92,10 @@ struct RunningProgram {
     bool DismissMessageBox(const std::string& key = "Return");
 
     std::string Stderr() const;
+    // The main window once mapped; 0 after `timeout` or when the program ended.
+    XWindow MappedWindow(std::chrono::milliseconds timeout);
+    // The main window for an action; a program that ended meanwhile has none,
+    // and its exit status tells the test what happened.
     XWindow WindowForAction();
 
     XServer& server;

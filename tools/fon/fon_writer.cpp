@@ -44,8 +44,8 @@ bool CheckFace(const FonFace& f, std::string& error) {
         error = who + "copyright must be at most 59 printable ASCII characters";
     } else if (f.width < 1 || f.width > 256 || f.height < 1 || f.height > 256) {
         error = who + "width and height must be 1..256";
-    } else if (f.ascent < 0 || f.ascent > f.height) {
-        error = who + "ascent must be 0..height";
+    } else if (f.ascent < 1 || f.ascent > f.height) {
+        error = who + "ascent must be 1..height";
     } else if (f.weight < 1 || f.weight > 1000) {
         error = who + "weight must be 1..1000";
     } else if (f.pixels.size() != size_t(kGlyphs) * size_t(f.width) * size_t(f.height)) {
@@ -219,6 +219,7 @@ std::vector<uint8_t> BuildFon(const std::vector<FonFace>& faces, std::string& er
         if (!CheckFace(f, error)) return {};
     }
     std::vector<std::vector<uint8_t>> fnts;
+    fnts.reserve(faces.size());
     for (const FonFace& f : faces) fnts.push_back(BuildFnt(f));
     const std::vector<uint8_t> fontdir = BuildFontDir(fnts, faces);
     const std::string module = ModuleName(faces[0].name);

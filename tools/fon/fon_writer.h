@@ -19,8 +19,10 @@ struct FonFace {
     std::string copyright;  // optional, at most 59 characters
     int width = 0;          // pixel width of every glyph, 1..256
     int height = 0;         // pixel height of every glyph, 1..256
-    int ascent = 0;         // rows above the baseline, 0..height
-    int weight = 400;       // 1..1000; 400 normal, 700 bold (FreeType calls >= 800 bold)
+    // Rows above the baseline, 1..height. SDL_ttf measures a face of ascent 0
+    // one row taller than its glyphs, so 0 is refused.
+    int ascent = 0;
+    int weight = 400;  // 1..1000; 400 normal, 700 bold (FreeType calls >= 800 bold)
     // 256 glyphs, code-major then row-major, nonzero = ink:
     // pixels[(code * height + y) * width + x]; size 256 * width * height.
     std::vector<uint8_t> pixels;

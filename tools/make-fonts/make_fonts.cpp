@@ -115,15 +115,16 @@ bool CompleteCodePage(PcfFont& f, std::string& error) {
         f.present[7] = true;
     }
     if (!f.present[14] && f.present[13]) {
+        // The beam's right end is the note's rightmost ink; the beam ends at
+        // the lowest row that reaches it.
         int beam_right = -1, beam_bottom = -1;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                if (Pixel(f, 13, x, y) != 0 && x >= beam_right) {
-                    if (x > beam_right) beam_bottom = -1;
-                    beam_right = x;
-                    beam_bottom = y;
-                }
+                if (Pixel(f, 13, x, y) != 0 && x > beam_right) beam_right = x;
             }
+        }
+        for (int y = 0; y < h && beam_right >= 0; ++y) {
+            if (Pixel(f, 13, beam_right, y) != 0) beam_bottom = y;
         }
         int stem_right = -1;
         if (beam_bottom + 1 < h) {
@@ -162,7 +163,7 @@ bool MakeFont(const std::string& pcf_dir, char weight_letter, const std::string&
         PcfFont pcf;
         if (!ReadPcf(path, pcf, error)) return false;
         if (!CompleteCodePage(pcf, error)) {
-            error = path + ": " + error;
+            error.insert(0, path + ": ");
             return false;
         }
         FonFace face = MakeFonFace(face_name, pcf.cell_width, pcf.cell_height, pcf.ascent);
