@@ -1,7 +1,10 @@
 #include "main_menu.h"
 
+#include "about.h"
+#include "alphabet_game.h"
 #include "journals.h"
 #include "menu_entries.h"
+#include "noise_maker.h"
 #include "platform.h"
 #include "profile.h"
 #include "score_store.h"
@@ -20,7 +23,7 @@ struct MenuAction {
     void (*run)();
 };
 const MenuAction kMenuActions[] = {
-    {"Alfabet", nullptr},
+    {"Alfabet", RunAlphabetGame},
     {"Plus bis 100 einfach", nullptr},
     {"Minus bis 100 einfach", nullptr},
     {"Plus bis 100 mittelschwer", nullptr},
@@ -42,14 +45,14 @@ const MenuAction kMenuActions[] = {
     {"Malnehmen mit 7", nullptr},
     {"Malnehmen mit 8", nullptr},
     {"Malnehmen mit 9", nullptr},
-    {"Krach machen", nullptr},
+    {"Krach machen", RunNoiseMaker},
     {"In das Tagebuch schreiben", [] { WriteDiaryEntry(); }},
     {"Tagebuch ansehen", [] { ShowTextFile(DiaryPath()); }},
     {"Lernstand ansehen", nullptr},
     {"Protokoll ansehen", [] { ShowTextFile(ProtocolPath()); }},
     {"Namen aendern", [] { ChangePlayerName(1); }},
-    {"Test Anzeige", nullptr},
-    {"Ueber das Programm", nullptr},
+    {"Test Anzeige", ShowDisplayTest},
+    {"Ueber das Programm", ShowAbout},
 };
 
 void RunMenuEntry(const std::string& text) {
