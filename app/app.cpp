@@ -28,8 +28,11 @@ void ShowStartupMessage(const std::string& text) {
     Platform_MessageBox(Platform_ProgramPath(), text);
 }
 
+// The configured palette comes after the clear colour, so the margins take
+// their colour from the built-in palette.
 int StartConsole(int columns, int rows, int resizingMethod, const std::string& fontName) {
-    int console = Glyphbox_Init("Data/Fonts/" + fontName, resizingMethod, columns, rows, 0, 15, 0);
+    const int console =
+        Glyphbox_Init("Data/Fonts/" + fontName, resizingMethod, columns, rows, 0, 15, 0);
     if (console != 1) return console;
     Glyphbox_SetClearColor(App_ReadBackgroundColor());
     Glyphbox_LoadPalette(IniReadString("TEXT_MODE", "PALETTE", "EGA.dat", SettingsFile));

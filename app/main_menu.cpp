@@ -7,6 +7,7 @@
 #include "noise_maker.h"
 #include "platform.h"
 #include "profile.h"
+#include "progress_table.h"
 #include "score_store.h"
 #include "settings.h"
 #include "shared.h"
@@ -48,7 +49,7 @@ const MenuAction kMenuActions[] = {
     {"Krach machen", RunNoiseMaker},
     {"In das Tagebuch schreiben", [] { WriteDiaryEntry(); }},
     {"Tagebuch ansehen", [] { ShowTextFile(DiaryPath()); }},
-    {"Lernstand ansehen", nullptr},
+    {"Lernstand ansehen", ShowProgressTable},
     {"Protokoll ansehen", [] { ShowTextFile(ProtocolPath()); }},
     {"Namen aendern", [] { ChangePlayerName(1); }},
     {"Test Anzeige", ShowDisplayTest},

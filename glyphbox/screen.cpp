@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "glyphbox.h"
@@ -11,6 +13,20 @@ Cell& At(int x, int y) {
 
 bool Inside(int x, int y) {
     return x >= 0 && y >= 0 && x < ScreenBuffer.width && y < ScreenBuffer.height;
+}
+
+// The columns of x .. x + count - 1 that lie on the screen, as [first, end):
+// a run of any length costs at most one screen width, and x + count cannot
+// overflow.
+struct Span {
+    int first;
+    int end;
+};
+Span ColumnsOnScreen(int x, int count) {
+    const int64_t first = std::max<int64_t>(x, 0);
+    const int64_t end = std::min<int64_t>(static_cast<int64_t>(x) + count, ScreenBuffer.width);
+    if (count <= 0 || first >= end) return {0, 0};
+    return {static_cast<int>(first), static_cast<int>(end)};
 }
 }  // namespace
 
@@ -55,32 +71,43 @@ int Glyphbox_GetBackground(int x, int y) {
 }
 
 void Glyphbox_Print(const char* text, int x, int y, int foreground, int background, int blink) {
-    int n = static_cast<int>(std::strlen(text));
-    if (x + n > ScreenBuffer.width) n = ScreenBuffer.width - x;
-    for (int i = 0; i < n; ++i) {
-        Glyphbox_PutCell(static_cast<unsigned char>(text[i]), x + i, y, foreground, background,
-                         blink);
+    if (!text || y < 0 || y >= ScreenBuffer.height) return;
+    const size_t length = std::strlen(text);
+    const int n = static_cast<int>(std::min<size_t>(length, static_cast<size_t>(INT32_MAX)));
+    const Span span = ColumnsOnScreen(x, n);
+    for (int column = span.first; column < span.end; ++column) {
+        Glyphbox_PutCell(static_cast<unsigned char>(text[column - x]), column, y, foreground,
+                         background, blink);
     }
 }
 
 void Glyphbox_HLine(int character, int count, int x, int y, int foreground, int background,
                     int blink) {
-    for (int i = 0; i < count; ++i) {
-        Glyphbox_PutCell(character, x + i, y, foreground, background, blink);
+    if (y < 0 || y >= ScreenBuffer.height) return;
+    const Span span = ColumnsOnScreen(x, count);
+    for (int column = span.first; column < span.end; ++column) {
+        Glyphbox_PutCell(character, column, y, foreground, background, blink);
     }
 }
 
 void Glyphbox_HColorRun(int foreground, int background, int count, int x, int y, int blink) {
-    for (int i = 0; i < count; ++i) {
-        Glyphbox_SetColors(x + i, y, foreground, background);
-        Glyphbox_SetBlink(x + i, y, blink);
+    if (y < 0 || y >= ScreenBuffer.height) return;
+    const Span span = ColumnsOnScreen(x, count);
+    for (int column = span.first; column < span.end; ++column) {
+        Glyphbox_SetColors(column, y, foreground, background);
+        Glyphbox_SetBlink(column, y, blink);
     }
 }
 
 void Glyphbox_FillRect(int character, int x1, int y1, int x2, int y2, int foreground,
                        int background, int blink) {
-    for (int row = y1; row <= y2; ++row) {
-        Glyphbox_HLine(character, x2 - x1 + 1, x1, row, foreground, background, blink);
+    if (x2 < x1 || y2 < y1) return;
+    const int64_t count = static_cast<int64_t>(x2) - x1 + 1;
+    const int firstRow = std::max(y1, 0);
+    const int lastRow = std::min(y2, ScreenBuffer.height - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        Glyphbox_HLine(character, static_cast<int>(std::min<int64_t>(count, INT32_MAX)), x1, row,
+                       foreground, background, blink);
     }
 }
 

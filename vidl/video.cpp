@@ -99,6 +99,9 @@ void Vidl_Quit() {
     // Helper threads poll the mixer's channels: end them before it closes.
     Vidl_StopSounds();
     Mix_CloseAudio();
+    // SDL_mixer 1.2.12's Mix_Quit frees the sound-font path without forgetting
+    // it, so a second start would use and free it again; this clears it properly.
+    Mix_SetSoundFonts(nullptr);
     Mix_Quit();
     SDL_Quit();
 }

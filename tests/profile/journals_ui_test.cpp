@@ -46,7 +46,7 @@ TEST_F(JournalScreens, DiaryEntryOfBlanksIsWrittenNotedAndConfirmed) {
     for (const UiStep& key : Type("   ")) steps.push_back(key);
     steps.push_back(Return());
     steps.push_back(WaitFor("Gespeichert!"));
-    steps.push_back(Call([&] { soundsAtConfirmation = Vidl_PlayingSoundThreads(); }));
+    steps.push_back(Call([&] { soundsAtConfirmation = Vidl_SoundThreadCount(); }));
     steps.push_back(Snap());
     steps.push_back(Return());
     RunScript(steps);
@@ -97,7 +97,7 @@ TEST_F(JournalScreens, MissingDiaryFolderShowsTheErrorAndSkipsTheRest) {
     for (const UiStep& key : Type("x")) steps.push_back(key);
     steps.push_back(Return());
     steps.push_back(WaitFor("Tagebuch kann nicht geschrieben werden!"));
-    steps.push_back(Call([&] { soundsAtError = Vidl_PlayingSoundThreads(); }));
+    steps.push_back(Call([&] { soundsAtError = Vidl_SoundThreadCount(); }));
     steps.push_back(Snap());
     steps.push_back(Return());
     RunScript(steps);

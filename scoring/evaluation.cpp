@@ -1,0 +1,198 @@
+#include "evaluation.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+#include "journals.h"
+#include "platform.h"
+#include "profile.h"
+#include "score_store.h"
+#include "settings.h"
+#include "shared.h"
+#include "vidl.h"
+#include "widgets.h"
+
+namespace {
+struct GradeRow {
+    double minimum;  // the first row whose minimum the percentage reaches applies
+    int grade;
+    const char* sound;
+    int background;
+};
+const GradeRow kGradeTable[] = {
+    {90, 1, "Sounds/Schlagzeug 1.wav", 2},
+    {80, 2, "Stimme/Jaah.wav", 2},
+    {64, 3, "Stimme/Gurgeln.wav", 6},
+    {51, 4, "Stimme/Lache verachtend.wav", 6},
+    {30, 5, "Stimme/Schlabber.wav", 4},
+    {-std::numeric_limits<double>::infinity(), 6, "Stimme/Oh no.wav", 4},
+};
+
+const std::array<std::vector<const char*>, 6> kComments = {{
+    {"Perfekt!", "Super!", "Wow!", "Cool!", "Streber!", "Voll einfach!", "Das ist doch fuer Babys!",
+     "Das machst Du mit links!", "Bravo!", "Toll gemacht!", "Du bist der beste!"},
+    {"Gut, mach weiter so", "Gut gemacht", "Es geht noch besser!", "Fast alles richtig!",
+     "Uebung macht den Meister"},
+    {"Mittelgut", "Das kannst Du besser!", "Gib nicht auf!", "Reicht fuer einen KFZ-Mechaniker!",
+     "Konzentrieren!", "Nicht so schnell!"},
+    {"Nicht besonders gut", "Nur eine 4?", "Uebung macht den Meister", "4 schafft doch jeder!",
+     "Du brauchst Nachhilfe", "Versuche es nochmal"},
+    {"Schlecht", "Ueben, Ueben, Ueben!", "Na, keine Lust oder keine Ahnung?",
+     "Aller Anfang ist schwer", "Nimm die Zahlentafel", "Schwach", "Mathe kann man lernen",
+     "Vielleicht naechstes mal"},
+    {"Haha", "Loser!", "Idiot", "Du Stuemper!", "Versager", "Nachsitzen", "Fernsehverbot",
+     "Computerverbot", "Das gibt Aerger", "Sehr schlecht", "Du braucht Uebung!",
+     "Mann bist Du schlecht", "Bist wohl Anfaenger!", "Gib nicht auf!",
+     "Mathe ist ganz einfach oder ganz schwer!", "Denk nach oder lass es sein!",
+     "Frag Papa oder Mama wenn Du es nicht verstehst"},
+}};
+
+// The score store's duration after a rise of the percentage: a run that slow
+// keeps the old time, so that stored times fit the progress table's column.
+constexpr int kSlowestStoredDuration = 9999;
+
+// Only numbers go through here; texts from outside are appended, never formatted.
+template <typename... Values>
+std::string Format(const char* format, Values... values) {
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), format, values...);
+    return buffer.data();
+}
+
+const GradeRow& GradeRowOf(double percent) {
+    for (const GradeRow& row : kGradeTable) {
+        if (percent >= row.minimum) return row;
+    }
+    return kGradeTable[std::size(kGradeTable) - 1];
+}
+
+void PlayEffect(const std::string& relative) {
+    Vidl_PlaySound(SoundDirectory + relative, 1);
+}
+
+std::string ResultText(double percent, int grade) {
+    std::string text = Format("Du hast %.0f%% richtig beantwortet", percent);
+    if (percent == 100.0) text += " !";
+    text += Format("\n\nDeine Note: %i", grade);
+    const std::string comment = PickGradeComment(grade);
+    if (!comment.empty()) text += "\n\n" + comment;
+    return text;
+}
+
+// Returns 1 when the run broke an existing record.
+int UpdateRecord(const std::string& keyBase, int elapsed) {
+    const std::string timeKey = keyBase + "_RECORD_TIME";
+    const std::string holderKey = keyBase + "_RECORD_HOLDER";
+    const int recordTime = IniReadInt(kRecordsSection, timeKey, "0", SettingsFile);
+    const std::string holder = IniReadString(kRecordsSection, holderKey, "", SettingsFile);
+
+    if (recordTime <= 0) {
+        IniWriteInt(kRecordsSection, timeKey, elapsed, SettingsFile);
+        IniWriteString(kRecordsSection, holderKey, PlayerName, SettingsFile);
+        return 0;
+    }
+    if (elapsed >= recordTime) return 0;
+
+    const bool beaten = !holder.empty() && holder != PlayerName;
+    PlayEffect("Sounds/Schlagzeug 1.wav");
+    const std::string text = "NEUER REKORD !!!\n" +
+                             (beaten ? "Du hast " + holder + " geschlagen" : std::string()) +
+                             Format("\nDEINE NEUE BESTZEIT: %i Sekunden", elapsed);
+    Glyphbox_MessageBox(text, "NEUER REKORD", 1, 14, 0, 1, 0);
+    IniWriteInt(kRecordsSection, timeKey, elapsed, SettingsFile);
+    IniWriteString(kRecordsSection, holderKey, PlayerName, SettingsFile);
+    AppendProtocol("Rekord gebrochen" + (beaten ? ", " + holder + " wurde geschlagen" : ""));
+    return 1;
+}
+
+void UpdateScores(const std::string& keyBase, double percent, int grade, int elapsed,
+                  int recordBroken) {
+    const std::string section = HighscoreSection();
+    const double storedPercent = IniReadFloat(section, keyBase + "_PERCENT", "0", SettingsFile);
+    int storedDuration = IniReadInt(section, keyBase + "_DURATION", "99999", SettingsFile);
+    const int timesPlayed = IniReadInt(section, keyBase + "_TIMES_PLAYED", "0", SettingsFile);
+    const bool better = percent > storedPercent;
+    const bool faster = !better && elapsed < storedDuration;
+
+    if (percent >= storedPercent) {
+        if (better) {
+            storedDuration = kSlowestStoredDuration;
+            IniWriteFloat(section, keyBase + "_PERCENT", percent, SettingsFile);
+            IniWriteInt(section, keyBase + "_GRADE", grade, SettingsFile);
+        }
+        if (elapsed < storedDuration) {
+            IniWriteInt(section, keyBase + "_DURATION", elapsed, SettingsFile);
+        }
+        // A record box has already praised this run.
+        const char* hint = nullptr;
+        if (recordBroken == 0 && storedPercent > 0) {
+            if (better) {
+                hint = "Du bist besser geworden!";
+            } else if (faster) {
+                hint = "Du bist schneller geworden!";
+            }
+        }
+        if (hint) {
+            PlayEffect("Sounds/Verwandeln.wav");
+            Glyphbox_MessageBox(hint, "HINWEIS", 1, 15, 2, 1, 0);
+        }
+    }
+
+    // A hand-edited count at the limit stays there rather than wrapping.
+    const int played =
+        timesPlayed < std::numeric_limits<int>::max() ? timesPlayed + 1 : timesPlayed;
+    IniWriteInt(section, keyBase + "_TIMES_PLAYED", played, SettingsFile);
+    const std::time_t now = std::time(nullptr);
+    std::array<char, 32> stamp{};
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp.data(), stamp.size(), "%d.%m.%Y %H:%M", &local);
+    IniWriteString(section, keyBase + "_LAST_PLAYED", stamp.data(), SettingsFile);
+}
+}  // namespace
+
+std::string PickGradeComment(int grade) {
+    if (grade < 1 || grade > 6) return "";
+    const std::vector<const char*>& lines = kComments[static_cast<size_t>(grade - 1)];
+    return lines[static_cast<size_t>(NextRandom()) % lines.size()];
+}
+
+void EvaluateDrill(const DrillOutcome& outcome) {
+    // No activity hands over an empty run; if one did, it scores 0 % rather
+    // than dividing by zero. The sum is taken wide so that it cannot wrap.
+    const int64_t total = int64_t{outcome.correctCount} + outcome.wrongCount;
+    const double percent =
+        total > 0 ? outcome.correctCount / (static_cast<double>(total) / 100.0) : 0.0;
+    // A clock set back during the run gives no negative time.
+    const int64_t seconds = std::time(nullptr) - outcome.startTime;
+    const int elapsed =
+        static_cast<int>(std::clamp<int64_t>(seconds, 0, std::numeric_limits<int>::max()));
+    const GradeRow& row = GradeRowOf(percent);
+    const std::string keyBase = ActivityKeyBase(outcome.drillName);
+    const double minutes = elapsed / 60.0;
+
+    std::string line = "\"" + outcome.drillName + "\"";
+    if (outcome.aborted) {
+        line += Format(" nach %.1f Minuten abgebrochen (%.1f%%)", minutes, percent);
+    } else {
+        const std::string text = ResultText(percent, row.grade);
+        PlayEffect(row.sound);
+        Glyphbox_MessageBox(text, "ERGEBNIS", 1, 15, row.background, 0, 0);
+        line += Format(" %.1f Minuten gespielt (Note %i, %.1f%%)", minutes, row.grade, percent);
+    }
+    AppendProtocol(line);
+    if (outcome.aborted) return;
+
+    // A run without any task is no flawless run.
+    int recordBroken = 0;
+    if (outcome.wrongCount == 0 && outcome.correctCount > 0) {
+        recordBroken = UpdateRecord(keyBase, elapsed);
+    }
+    if (outcome.correctCount > 0) {
+        UpdateScores(keyBase, percent, row.grade, elapsed, recordBroken);
+    }
+}

@@ -1,0 +1,76 @@
+#include "progress_table.h"
+
+#include <cstdio>
+
+#include "menu_entries.h"
+#include "platform.h"
+#include "score_store.h"
+#include "settings.h"
+#include "widgets.h"
+
+namespace {
+constexpr int kNameWidth = 29;
+
+const char* const kHeader = "SPIEL                         * PROZENT * ZEIT * SPIELE * ZULETZT\n";
+const char* const kRule = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~#~~~~~~~~~#~~~~~~#~~~~~~~~#~~~~~~~~\n";
+
+// A fixed-width number field whose leading zeros are blanked, so the columns
+// stay aligned without showing zeros.
+template <typename Value>
+std::string NumberField(const char* format, Value value) {
+    // A value too wide for its column is printed in full.
+    const int length = std::snprintf(nullptr, 0, format, value);
+    if (length <= 0) return "";
+    std::string field(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(field.data(), field.size(), format, value);
+    field.pop_back();
+    for (char& c : field) {
+        if (c != '0') break;
+        c = ' ';
+    }
+    return field;
+}
+
+std::string Row(const std::string& keyBase) {
+    const std::string section = HighscoreSection();
+    const double percent = IniReadFloat(section, keyBase + "_PERCENT", "0", SettingsFile);
+    if (!(percent > 0)) return "";
+    const int seconds = IniReadInt(section, keyBase + "_DURATION", "0", SettingsFile);
+    const int runs = IniReadInt(section, keyBase + "_TIMES_PLAYED", "0", SettingsFile);
+    const std::string last = IniReadString(section, keyBase + "_LAST_PLAYED", "", SettingsFile);
+
+    std::string name = keyBase.substr(0, kNameWidth);
+    name.resize(kNameWidth, ' ');
+    return name + " * " + NumberField("%06.1f%%", percent) + " * " + NumberField("%04i", seconds) +
+           " * " + NumberField("%06i", runs) + " * " + last;
+}
+}  // namespace
+
+std::string ProgressTableText() {
+    std::string rows;
+    for (int i = 0; i < ScoredEntryCount; ++i) {
+        const std::string row = Row(ActivityKeyBase(MainMenuEntries[static_cast<size_t>(i)]));
+        if (row.empty()) continue;
+        if (!rows.empty()) rows += "\n";
+        rows += row;
+    }
+    if (rows.empty()) return "";
+
+    // Stored texts are shown with the table's own marks turned into lines too.
+    std::string text = kHeader + std::string(kRule) + rows;
+    for (char& c : text) {
+        if (c == '*') c = static_cast<char>(179);
+        if (c == '~') c = static_cast<char>(196);
+        if (c == '#') c = static_cast<char>(197);
+    }
+    return text;
+}
+
+void ShowProgressTable() {
+    const std::string text = ProgressTableText();
+    if (text.empty()) {
+        Glyphbox_MessageBox("Spiel erst mal ein Spiel zu Ende!", "", 1, 15, 1, 0, 0);
+        return;
+    }
+    Glyphbox_MessageBox(text, "LERNSTAND", 1, 15, 6, 0, 0);
+}

@@ -1,0 +1,48 @@
+// A real window and a started console for the console's tests, with a font
+// made for the test so every glyph's pixels are known.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "program_dir.h"
+
+// Windowed Vidl on the test display; frames paced at 1000 a second.
+bool OpenWindow(int width, int height, int framesPerSecond = 1000);
+void CloseWindow();
+
+// "Data/Fonts/Test.fon": one 8 x 8 face. Code 219 and 65 ("A") are full
+// blocks, 95 ("_") has ink in its two bottom rows only, 66 ("B") ink in its
+// left half; every other code has one pixel at its top-left.
+void WriteTestFont(const TempProgramDir& dir);
+
+// Moves the pointer and waits until SDL reports it there (bounded).
+bool WarpAndSettle(int x, int y);
+
+struct Pixel {
+    int red, green, blue;
+    bool operator==(const Pixel&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Pixel& pixel);
+
+// A window of the given size with the console started on the test font.
+class ConsoleTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+    int Start(int width, int height, int columns, int rows, int resizingMethod = 1,
+              const std::string& fontPath = "Data/Fonts/Test.fon");
+    // Presents one frame and returns the window pixel at (x, y) from the top-left.
+    Pixel PresentAndRead(int x, int y);
+    Pixel Read(int x, int y) const;
+    void Present();
+
+    std::unique_ptr<TempProgramDir> dir;
+    std::vector<uint8_t> frame;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    bool windowOpen = false;
+};

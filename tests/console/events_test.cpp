@@ -1,0 +1,312 @@
+// Key waits, the key-repeat rule and frame pacing with events pushed into
+// SDL's real queue: from the per-frame hook while frames are presented, from
+// a timer while nothing is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "console_fixture.h"
+#include "glyphbox.h"
+#include "vidl.h"
+
+namespace {
+SDL_Event KeyDown(int symbol, Uint16 character) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = static_cast<SDLKey>(symbol);
+    event.key.keysym.unicode = character;
+    return event;
+}
+SDL_Event KeyUp(int symbol) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.sym = static_cast<SDLKey>(symbol);
+    return event;
+}
+SDL_Event MouseUp() {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.type = SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_RELEASED;
+    return event;
+}
+SDL_Event Quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+// Events to push after the n-th presented frame (counting from 1).
+std::map<int, std::vector<SDL_Event>> script;
+int framesPresented = 0;
+
+void PushScripted() {
+    ++framesPresented;
+    auto it = script.find(framesPresented);
+    if (it == script.end()) return;
+    for (SDL_Event event : it->second) SDL_PushEvent(&event);
+}
+
+class Events : public ConsoleTest {
+protected:
+    void SetUp() override {
+        // A small window keeps a frame's own work well below the pace.
+        ASSERT_EQ(Start(160, 120, 80, 50, 3), 1);
+        script.clear();
+        framesPresented = 0;
+        Vidl_SetFrameHook(PushScripted);
+    }
+};
+
+// Runs first in its process: no keyboard wait has ended before it.
+TEST_F(Events, MouseReleaseEndsTheFirstWaitWithEscape) {
+    script[1] = {MouseUp()};
+    EXPECT_EQ(Glyphbox_WaitKey(1), 27);
+    EXPECT_EQ(framesPresented, 2);  // the release is seen on the pass after frame 1
+}
+
+TEST_F(Events, WaitKeyReadsCharactersBelow128) {
+    const struct {
+        const char* name;
+        SDL_Event press;
+        int key;
+    } cases[] = {
+        {"arrow", KeyDown(SDLK_RIGHT, 0), 0},    {"a", KeyDown(SDLK_a, 'a'), 97},
+        {"shift", KeyDown(SDLK_LSHIFT, 0), 0},   {"Return", KeyDown(SDLK_RETURN, 13), 13},
+        {"shifted A", KeyDown(SDLK_a, 'A'), 65},
+    };
+    for (const auto& c : cases) {
+        script.clear();
+        framesPresented = 0;
+        script[2] = {c.press};
+        EXPECT_EQ(Glyphbox_WaitKey(0), c.key) << c.name;
+        EXPECT_EQ(framesPresented, 3) << c.name;
+    }
+}
+
+TEST_F(Events, UmlautDoesNotEndTheWait) {
+    script[1] = {KeyDown(SDLK_a, 0xE4)};
+    script[5] = {KeyUp(SDLK_a), KeyDown(SDLK_b, 'b')};
+    EXPECT_EQ(Glyphbox_WaitKey(0), 98);
+    EXPECT_GE(framesPresented, 6);
+}
+
+TEST_F(Events, MouseReleaseEndsOnlyWhenAskedAndKeepsThePreviousKey) {
+    script[1] = {KeyDown(SDLK_x, 'x')};
+    ASSERT_EQ(Glyphbox_WaitKey(0), 'x');
+
+    script.clear();
+    framesPresented = 0;
+    script[1] = {MouseUp()};
+    script[6] = {KeyDown(SDLK_y, 'y')};
+    EXPECT_EQ(Glyphbox_WaitKey(0), 'y');  // the release alone did not end it
+    EXPECT_GE(framesPresented, 7);
+
+    script.clear();
+    framesPresented = 0;
+    script[1] = {MouseUp()};
+    EXPECT_EQ(Glyphbox_WaitKey(1), 'y');
+    EXPECT_EQ(framesPresented, 2);
+}
+
+TEST_F(Events, QuitEndsTheWaitWithoutSettingTheFlag) {
+    script[1] = {KeyDown(SDLK_k, 'k')};
+    ASSERT_EQ(Glyphbox_WaitKey(0), 'k');
+    script.clear();
+    framesPresented = 0;
+    script[1] = {Quit()};
+    EXPECT_EQ(Glyphbox_WaitKey(0), 'k');
+    EXPECT_EQ(QuitRequested, 0);
+    // The next wait carries on normally.
+    script.clear();
+    framesPresented = 0;
+    script[3] = {KeyDown(SDLK_q, 'q')};
+    EXPECT_EQ(Glyphbox_WaitKey(0), 'q');
+}
+
+TEST_F(Events, WaitReturnsAtOnceWhileQuitIsRequested) {
+    script[1] = {KeyDown(SDLK_c, 'c')};
+    ASSERT_EQ(Glyphbox_WaitKey(0), 'c');
+    framesPresented = 0;
+    QuitRequested = 1;
+    EXPECT_EQ(Glyphbox_WaitKey(1), 'c');
+    EXPECT_EQ(framesPresented, 0);
+    QuitRequested = 0;
+}
+
+TEST_F(Events, KeysQueuedBeforeTheWaitAreDropped) {
+    SDL_Event early = KeyDown(SDLK_e, 'e');
+    SDL_PushEvent(&early);
+    script[2] = {KeyDown(SDLK_f, 'f')};
+    EXPECT_EQ(Glyphbox_WaitKey(0), 'f');
+}
+
+// Vidl_GetKey presents nothing, so a timer feeds it.
+std::vector<SDL_Event> timed;
+Uint32 PushTimed(Uint32, void*) {
+    for (SDL_Event event : timed) SDL_PushEvent(&event);
+    return 0;
+}
+
+int GetKeyAfter(std::vector<SDL_Event> events, int mouseEnds, int byCharacter) {
+    timed = std::move(events);
+    SDL_TimerID timer = SDL_AddTimer(30, PushTimed, nullptr);
+    const int key = Vidl_GetKey(mouseEnds, byCharacter);
+    SDL_RemoveTimer(timer);
+    return key;
+}
+
+TEST_F(Events, GetKeyReadsSymbolsOrCharacters) {
+    EXPECT_EQ(GetKeyAfter({MouseUp()}, 1, 0), 27);  // nothing typed yet
+    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_LEFT, 0)}, 0, 0), 276);
+    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_a, 'A')}, 0, 0), 97);
+    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_a, 0xE4), KeyUp(SDLK_a), KeyDown(SDLK_s, 's')}, 0, 1), 's');
+    EXPECT_EQ(GetKeyAfter({MouseUp(), KeyDown(SDLK_d, 'd')}, 0, 1), 'd');
+    EXPECT_EQ(GetKeyAfter({MouseUp()}, 1, 1), 'd');
+    EXPECT_EQ(GetKeyAfter({Quit()}, 0, 1), 'd');
+    EXPECT_EQ(QuitRequested, 0);
+    EXPECT_EQ(framesPresented, 0);
+}
+
+struct Report {
+    Uint32 time;
+    int pass;
+    Uint32 longestFrame;  // the longest pass before this report
+};
+
+// Passes as the loops run them: poll one event, read the key, present.
+std::vector<Report> HoldKey(const SDL_Event& press, int passes,
+                            const std::function<int(KeyRepeat&, const SDL_Event&)>& read, int key) {
+    SDL_Event record;
+    Vidl_EnterLoop(record);
+    KeyRepeat repeat = Vidl_StartKeyRepeat();
+    SDL_Event pushed = press;
+    SDL_PushEvent(&pushed);
+    std::vector<Report> reports;
+    Uint32 longest = 0;
+    Uint32 passStart = SDL_GetTicks();
+    for (int pass = 0; pass < passes; ++pass) {
+        SDL_PollEvent(&record);
+        const int got = read(repeat, record);
+        if (got != 0) {
+            EXPECT_EQ(got, key);
+            reports.push_back({SDL_GetTicks(), pass, longest});
+            longest = 0;
+        }
+        Vidl_PresentFrame();
+        const Uint32 now = SDL_GetTicks();
+        longest = std::max(longest, now - passStart);
+        passStart = now;
+    }
+    Vidl_LeaveLoop();
+    return reports;
+}
+
+void ExpectRepeatTiming(const std::vector<Report>& reports) {
+    ASSERT_GE(reports.size(), 5u);
+    EXPECT_EQ(reports[0].pass, 0);  // at once
+    // A report comes on the first pass after its time, so at most one pass late.
+    const Uint32 firstGap = reports[1].time - reports[0].time;
+    EXPECT_GE(firstGap, 500u);
+    EXPECT_LE(firstGap, 500u + reports[1].longestFrame + 2);
+    for (size_t i = 2; i < reports.size(); ++i) {
+        const Uint32 gap = reports[i].time - reports[i - 1].time;
+        EXPECT_GE(gap, 30u) << i;
+        EXPECT_LE(gap, 30u + reports[i].longestFrame + 2) << i;
+    }
+}
+
+TEST_F(Events, HeldKeyBySymbolActsAtOnceAfter500MsThenEvery30) {
+    Vidl_SetFrameRate(60);
+    const auto reports = HoldKey(KeyDown(SDLK_RIGHT, 0), 60, Vidl_RepeatKeyBySymbol, SDLK_RIGHT);
+    ExpectRepeatTiming(reports);
+    for (size_t i = 2; i < reports.size(); ++i) {
+        // Two frames shorter than the repeat time cannot both report.
+        if (reports[i].longestFrame < 29) {
+            EXPECT_GE(reports[i].pass - reports[i - 1].pass, 2) << i;
+        }
+    }
+}
+
+TEST_F(Events, HeldBackspaceByCharacterRepeatsTheSameWay) {
+    Vidl_SetFrameRate(60);
+    ExpectRepeatTiming(HoldKey(KeyDown(SDLK_BACKSPACE, 8), 60, Vidl_RepeatKeyByCharacter, 8));
+}
+
+TEST_F(Events, ReleaseStartsTheRuleAfresh) {
+    SDL_Event record = KeyDown(SDLK_DOWN, 0);
+    KeyRepeat repeat = Vidl_StartKeyRepeat();
+    EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), SDLK_DOWN);
+    EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), 0);
+    record = KeyUp(SDLK_DOWN);
+    EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), 0);
+    EXPECT_EQ(repeat.lastKey, 0);
+    EXPECT_EQ(repeat.nextRepeat, 0u);
+    record = KeyDown(SDLK_DOWN, 0);
+    EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), SDLK_DOWN);
+    record = MouseUp();
+    EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), 0);
+
+    // The line editor's reading: editing symbols by symbol, text by character,
+    // characters of 128 or more are no key.
+    repeat = Vidl_StartKeyRepeat();
+    record = KeyDown(SDLK_UP, 0);
+    EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), SDLK_UP);
+    record = KeyDown(SDLK_DELETE, 127);
+    EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), SDLK_DELETE);
+    record = KeyDown(SDLK_a, 'a');
+    EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), 'a');
+    record = KeyDown(SDLK_a, 0xE4);
+    EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), 0);
+    record = KeyDown(SDLK_KP_ENTER, 13);
+    EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), 13);
+}
+
+double MillisecondsPerFrame(int frames) {
+    Vidl_PresentFrame();  // the count starts from here
+    const Uint32 start = SDL_GetTicks();
+    for (int i = 0; i < frames; ++i) Vidl_PresentFrame();
+    return static_cast<double>(SDL_GetTicks() - start) / frames;
+}
+
+TEST_F(Events, FramesArePacedAtTheConfiguredRate) {
+    const struct {
+        int asked, rate;
+    } rates[] = {{60, 60}, {0, 30}, {-1, 30}, {1001, 30}, {1000, 1000}, {500, 500}, {1, 1}};
+    for (const auto& r : rates) {
+        Vidl_SetFrameRate(r.asked);
+        EXPECT_EQ(Vidl_FrameRate(), r.rate) << r.asked;
+    }
+    // Never faster than the pace; slower only by a frame's own work on a busy
+    // (or sanitised) machine, measured unpaced first.
+    Vidl_SetFrameRate(1000);
+    const double work = MillisecondsPerFrame(15);
+    Vidl_SetFrameRate(60);
+    const double at60 = MillisecondsPerFrame(30);
+    EXPECT_GE(at60, 16.0);
+    EXPECT_LE(at60, std::max(1000.0 / 60, work) * 1.25 + 2.0) << "unpaced " << work;
+    Vidl_SetFrameRate(0);
+    const double at30 = MillisecondsPerFrame(15);
+    EXPECT_GE(at30, 32.5);
+    EXPECT_LE(at30, std::max(1000.0 / 30, work) * 1.25 + 2.0) << "unpaced " << work;
+}
+
+TEST_F(Events, LateFrameRestartsTheCountInsteadOfCatchingUp) {
+    Vidl_SetFrameRate(60);
+    Vidl_PresentFrame();
+    SDL_Delay(200);  // the program computed for a while
+    Vidl_PresentFrame();
+    const Uint32 start = SDL_GetTicks();
+    for (int i = 0; i < 6; ++i) Vidl_PresentFrame();
+    // No burst of frames to make up the lost 200 ms.
+    EXPECT_GE(SDL_GetTicks() - start, 90u);
+}
+}  // namespace
