@@ -132,7 +132,7 @@ TEST_F(MainMenuScreens, ScoredEntriesShowTheirStoredGrade) {
         const Cell& cell = CellAt(screen, kListLeft, kListTop + e.entry);
         EXPECT_EQ(cell.foreground, e.foreground) << e.entry;
         EXPECT_EQ(cell.background, 8) << e.entry;
-        EXPECT_EQ(cell.blink != 0 ? 2 : 0, e.blink) << e.entry;
+        EXPECT_EQ(cell.blink, e.blink) << e.entry;
     }
     EXPECT_TRUE(Highlighted(screen, 33));
 }
