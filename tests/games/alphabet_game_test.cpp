@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "alphabet_game.h"
 #include "glyphbox.h"
+#include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "settings.h"
@@ -28,13 +28,16 @@ int Column(char letter) {
     return 14 + 2 * (letter - 'a');
 }
 
-// Ready once the game has hidden the cursor (a key was taken) and shows it
-// again: the next wait for a key is running and will see a pushed key.
+// Set when a key goes to the running wait, cleared once the game hid the
+// cursor again (it took the key) or left a question on its letter.
+bool keyInFlight = false;
+
+// Ready while the game waits for a key that it has not been given yet: a key
+// pushed then is seen by this wait, not dropped by the next one.
 UiStep WaitingForKey() {
-    auto sawHidden = std::make_shared<bool>(false);
-    return WaitUntil([sawHidden] {
-        if (!Glyphbox_CursorVisible()) *sawHidden = true;
-        return *sawHidden && Glyphbox_CursorVisible() != 0;
+    return WaitUntil([] {
+        if (!Glyphbox_CursorVisible()) keyInFlight = false;
+        return !keyInFlight && Glyphbox_CursorVisible() != 0;
     });
 }
 
@@ -44,6 +47,7 @@ UiStep Letter(char c) {
 
 void AddKey(std::vector<UiStep>& steps, const UiStep& key) {
     steps.push_back(WaitingForKey());
+    steps.push_back(Call([] { keyInFlight = true; }));
     steps.push_back(key);
 }
 
@@ -87,6 +91,7 @@ protected:
 
     // Runs one game with the script; the last snapshot is the screen after it.
     void Play(const std::vector<UiStep>& steps) {
+        keyInFlight = false;
         RunScript(steps);
         RunAlphabetGame();
         Vidl_SetFrameHook(nullptr);
@@ -145,9 +150,8 @@ TEST_F(AlphabetGame, FirstScreenOnEightyByFifty) {
         EXPECT_EQ(cell.background, c.background) << c.x << "," << c.y;
         EXPECT_EQ(cell.blink, 0) << c.x << "," << c.y;
     }
-    for (int x = 0; x < 80; ++x) {
-        const bool slot = x >= Column('b') && x <= Column('z') && (x - Column('a')) % 2 == 0;
-        if (slot) EXPECT_EQ(CellAt(screen, x, kRow).character, 0) << x;
+    for (char letter = 'b'; letter <= 'z'; ++letter) {
+        EXPECT_EQ(CellAt(screen, Column(letter), kRow).character, 0) << letter;
     }
     EXPECT_EQ(Glyphbox_CursorVisible(), 0);
 }
@@ -188,6 +192,7 @@ TEST_F(AlphabetGame, KeysChangeLettersAndCounts) {
                 steps.push_back(WaitFor("Moechtest Du wirklich abbrechen?"));
                 steps.push_back(Return());
                 steps.push_back(WaitGone("Moechtest Du wirklich abbrechen?"));
+                steps.push_back(Call([] { keyInFlight = false; }));
             } else {
                 AddKey(steps, Letter(key));
             }
@@ -213,8 +218,11 @@ TEST_F(AlphabetGame, RightAndWrongSounds) {
     std::vector<int> heard;
     const auto listen = [&heard] {
         return std::vector<UiStep>{WaitUntil([] { return PlayingFrames() != 0; }),
-                                   Call([&heard] { heard.push_back(PlayingFrames()); }),
-                                   Call([] { Mix_HaltChannel(-1); })};
+                                   Call([&heard] { heard.push_back(PlayingFrames()); }), Call([] {
+                                       // The game took the key before its sound started.
+                                       Mix_HaltChannel(-1);
+                                       keyInFlight = false;
+                                   })};
     };
     std::vector<UiStep> steps;
     AddKey(steps, Letter('b'));

@@ -101,9 +101,9 @@ protected:
     }
     void TearDown() override { StopTestConsole(); }
 
-    void Wav(const std::string& relative, int frameCount) {
+    void Wav(const std::string& relative, int length) {
         fs::create_directories(fs::path(dir.path + "Sounds/" + relative).parent_path());
-        WriteTestWav(dir.path + "Sounds/" + relative, frameCount);
+        WriteTestWav(dir.path + "Sounds/" + relative, length);
     }
 
     // Runs the noise maker, feeding `keys` one per pass; before each key
