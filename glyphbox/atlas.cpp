@@ -78,8 +78,10 @@ int Glyphbox_NextPowerOfTwo(int n) {
 }
 
 AtlasPoint Glyphbox_AtlasPosition(int code) {
-    return {static_cast<float>((code % 16) * console.cellWidth),
-            static_cast<float>((code / 16) * console.cellHeight)};
+    const int column = code % 16;
+    const int row = code / 16;
+    return {static_cast<float>(column * console.cellWidth),
+            static_cast<float>(row * console.cellHeight)};
 }
 
 int Glyphbox_CellWidth() {

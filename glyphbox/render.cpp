@@ -85,7 +85,9 @@ void Glyphbox_Render(int opacity) {
     glBegin(GL_QUADS);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
-            const Cell& cell = ScreenBuffer.cells[static_cast<size_t>(c + r * width)];
+            const Cell& cell =
+                ScreenBuffer.cells[static_cast<size_t>(r) * static_cast<size_t>(width) +
+                                   static_cast<size_t>(c)];
             const bool underPointer = highlight && c == pointerColumn && r == pointerRow;
             const PaletteEntry& colour = Colour(underPointer ? cell.foreground : cell.background);
             Glyphbox_DrawColorQuad(offset.x + c * console.cellWidth,
@@ -100,7 +102,9 @@ void Glyphbox_Render(int opacity) {
     glBegin(GL_QUADS);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
-            const Cell& cell = ScreenBuffer.cells[static_cast<size_t>(c + r * width)];
+            const Cell& cell =
+                ScreenBuffer.cells[static_cast<size_t>(r) * static_cast<size_t>(width) +
+                                   static_cast<size_t>(c)];
             const bool underPointer = highlight && c == pointerColumn && r == pointerRow;
             const int index = underPointer ? cell.background : cell.foreground;
             const int x = offset.x + c * console.cellWidth;

@@ -19,17 +19,17 @@
 namespace {
 struct GradeRow {
     double minimum;  // the first row whose minimum the percentage reaches applies
-    int grade;
     const char* sound;
+    int grade;
     int background;
 };
 const GradeRow kGradeTable[] = {
-    {90, 1, "Sounds/Schlagzeug 1.wav", 2},
-    {80, 2, "Stimme/Jaah.wav", 2},
-    {64, 3, "Stimme/Gurgeln.wav", 6},
-    {51, 4, "Stimme/Lache verachtend.wav", 6},
-    {30, 5, "Stimme/Schlabber.wav", 4},
-    {-std::numeric_limits<double>::infinity(), 6, "Stimme/Oh no.wav", 4},
+    {90, "Sounds/Schlagzeug 1.wav", 1, 2},
+    {80, "Stimme/Jaah.wav", 2, 2},
+    {64, "Stimme/Gurgeln.wav", 3, 6},
+    {51, "Stimme/Lache verachtend.wav", 4, 6},
+    {30, "Stimme/Schlabber.wav", 5, 4},
+    {-std::numeric_limits<double>::infinity(), "Stimme/Oh no.wav", 6, 4},
 };
 
 const std::array<std::vector<const char*>, 6> kComments = {{

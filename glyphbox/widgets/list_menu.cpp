@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ int Glyphbox_ListSelect(const std::vector<std::string>& items, int x, int y, int
     // A page always shows at least one entry, and the highlight starts on one
     // that exists.
     const int page = std::clamp(pageRows, 1, count);
-    const int rowStep = spacing + 1;
+    const int rowStep = spacing < INT32_MAX ? spacing + 1 : spacing;
     ListPosition at = AlignedSplit(std::clamp(initialIndex, 0, count - 1), page);
     auto draw = [&](int row) {
         Glyphbox_DrawList(items, x, y, selectedForeground, selectedBackground, normalForeground,
@@ -136,8 +137,12 @@ int Glyphbox_MenuBox(const std::vector<std::string>& items, const std::string& t
                      int normalForeground, int normalBackground, int spacing, int maxRows,
                      int alignment, const ColorTable* colorTable) {
     const int count = static_cast<int>(std::min<size_t>(items.size(), INT32_MAX));
-    int height = (count - 1) * (spacing + 1) + 5;
-    if (height > ScreenBuffer.height) height = (spacing + 1) * maxRows;
+    const int64_t rowStep = int64_t{spacing} + 1;
+    int64_t tall = (int64_t{count} - 1) * rowStep + 5;
+    if (tall > ScreenBuffer.height) tall = rowStep * maxRows;
+    // Absurd spacings or row counts give a box of at most the screen's height
+    // (and a page of at least one entry, see the selection loop).
+    const int height = static_cast<int>(std::clamp<int64_t>(tall, 0, ScreenBuffer.height));
     const int boxWidth = width + 4;
     const int left = (ScreenBuffer.width - boxWidth) / 2;
     const int top = (ScreenBuffer.height - height) / 2;

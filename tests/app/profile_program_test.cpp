@@ -12,6 +12,8 @@
 #include "settings.h"
 #include "whole_program.h"
 
+using namespace std::chrono_literals;
+
 namespace fs = std::filesystem;
 
 namespace {

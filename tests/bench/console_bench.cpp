@@ -12,8 +12,6 @@
 #include "vidl.h"
 
 namespace {
-TempProgramDir* programDir = nullptr;
-
 // Every cell a glyph, every eighth blinking, the pointer over a cell and the
 // cursor shown in its on phase.
 void FillFullScreen() {
@@ -42,7 +40,7 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     FillFullScreen();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         Glyphbox_Render(255);
         glFinish();  // the software renderer's work, not just the queued calls
     }
@@ -57,7 +55,7 @@ void BM_FramesUnpaced(benchmark::State& state) {
         return;
     }
     FillFullScreen();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         Glyphbox_Render(255);
         SDL_GL_SwapBuffers();
     }
@@ -69,7 +67,7 @@ BENCHMARK(BM_FramesUnpaced)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConsoleStart(benchmark::State& state) {
     const int method = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         if (!StartConsole(method)) {
             state.SkipWithError("console did not start");
             break;
@@ -89,7 +87,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TempProgramDir dir;
     dir.Use();
-    programDir = &dir;
     if (Vidl_Init("Numbolix bench", "", 1280, 1024, 0, 0, 1000, 0) != 1) {
         std::fprintf(stderr, "no window: run under Xvfb\n");
         return 1;

@@ -1,34 +1,21 @@
 #include "console_fixture.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
 #include <ostream>
 
 #include "fon_writer.h"
 #include "glyphbox.h"
+#include "graphics_driver.h"
 #include "vidl.h"
 
 namespace {
 // The test command may not hand the source tree's location on; the build knows it.
 const bool kSourceDirKnown = setenv("NUMBOLIX_SOURCE_DIR", NUMBOLIX_CONSOLE_SOURCE_DIR, 0) == 0;
-
-// Mesa unloads its driver and LLVM when the display closes; what they still
-// hold then looks like a leak of an unknown module to LeakSanitizer. One more
-// reference keeps them loaded, so their memory stays reachable.
-int PinGraphicsDriver(dl_phdr_info* info, size_t, void*) {
-    const std::string name = info->dlpi_name ? info->dlpi_name : "";
-    if (name.find("_dri.so") != std::string::npos || name.find("libLLVM") != std::string::npos) {
-        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-    return 0;
-}
 }  // namespace
 
 bool OpenWindow(int width, int height, int framesPerSecond) {
     if (Vidl_Init("Numbolix test", "", width, height, 0, 0, framesPerSecond, 0) != 1) return false;
-    dl_iterate_phdr(PinGraphicsDriver, nullptr);
+    PinGraphicsDriver();
     return true;
 }
 

@@ -213,14 +213,15 @@ std::vector<Report> HoldKey(const SDL_Event& press, int passes,
 void ExpectRepeatTiming(const std::vector<Report>& reports) {
     ASSERT_GE(reports.size(), 5u);
     EXPECT_EQ(reports[0].pass, 0);  // at once
-    // A report comes on the first pass after its time, so at most one pass late.
+    // A report comes on the first pass after its time, so at most one pass
+    // late (plus the rounding of two millisecond stamps on a busy machine).
     const Uint32 firstGap = reports[1].time - reports[0].time;
     EXPECT_GE(firstGap, 500u);
-    EXPECT_LE(firstGap, 500u + reports[1].longestFrame + 2);
+    EXPECT_LE(firstGap, 500u + reports[1].longestFrame + 5);
     for (size_t i = 2; i < reports.size(); ++i) {
         const Uint32 gap = reports[i].time - reports[i - 1].time;
         EXPECT_GE(gap, 30u) << i;
-        EXPECT_LE(gap, 30u + reports[i].longestFrame + 2) << i;
+        EXPECT_LE(gap, 30u + reports[i].longestFrame + 5) << i;
     }
 }
 

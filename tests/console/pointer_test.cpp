@@ -25,7 +25,7 @@ struct Picture {
     explicit Picture(const std::vector<std::pair<int, std::string>>& rows,
                      const char* hotSpot = "3,4") {
         for (int i = 0; i < 37; ++i) lines.emplace_back(kEmptyPointer[i]);
-        for (const auto& [row, text] : rows) lines[static_cast<size_t>(4 + row)] = text;
+        for (const auto& [row, text] : rows) lines[static_cast<size_t>(row) + 4] = text;
         lines[36] = hotSpot;
         for (const std::string& line : lines) pointers.push_back(line.c_str());
     }

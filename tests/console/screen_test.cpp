@@ -15,7 +15,8 @@ class Screen : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(Glyphbox_CreateBuffer(80, 50, 0, 15, 0), 1); }
     static const Cell& At(int x, int y) {
-        return ScreenBuffer.cells[static_cast<size_t>(x + y * ScreenBuffer.width)];
+        return ScreenBuffer.cells[static_cast<size_t>(y) * static_cast<size_t>(ScreenBuffer.width) +
+                                  static_cast<size_t>(x)];
     }
     // Every cell except those listed still holds the fill.
     static void ExpectUntouchedExcept(const std::vector<std::pair<int, int>>& written) {

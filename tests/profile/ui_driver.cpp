@@ -1,12 +1,10 @@
 #include "ui_driver.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "glyphbox.h"
+#include "graphics_driver.h"
 #include "vidl.h"
 
 namespace {
@@ -22,17 +20,6 @@ std::vector<std::vector<Cell>> snapshots;
 // Generous: software rendering under a shared load can be slow.
 constexpr int kWaitFrames = 4000;
 constexpr int kIdleFrames = 4000;
-
-// Mesa unloads its driver and LLVM when the display closes; what they still
-// hold then looks like a leak of an unknown module to LeakSanitizer. One more
-// reference keeps them loaded, so their memory stays reachable.
-int PinGraphicsDriver(dl_phdr_info* info, size_t, void*) {
-    const std::string name = info->dlpi_name ? info->dlpi_name : "";
-    if (name.find("_dri.so") != std::string::npos || name.find("libLLVM") != std::string::npos) {
-        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-    return 0;
-}
 
 void PushKey(Uint8 type, int symbol, int character) {
     SDL_Event event{};
@@ -120,7 +107,7 @@ void OnFrame() {
 void StartTestConsole(int columns, int rows, int displayWidth, int displayHeight) {
     ASSERT_EQ(Vidl_Init("Numbolix test", "", displayWidth, displayHeight, 0, 0, 1000, 0), 1)
         << SDL_GetError();
-    dl_iterate_phdr(PinGraphicsDriver, nullptr);
+    PinGraphicsDriver();
     ASSERT_EQ(Glyphbox_Init("Data/Fonts/ASCII.fon", 3, columns, rows, 0, 15, 0), 1);
 }
 

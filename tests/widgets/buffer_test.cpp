@@ -180,22 +180,22 @@ struct LayoutCase {
     const char* name;
     std::string text;
     int width;
-    std::vector<std::string> lines;
     int longest;
+    std::vector<std::string> lines;
 };
 
 const LayoutCase kLayout[] = {
-    {"break at the space at the width", "eins zwei drei", 9, {"eins zwei", "drei"}, 9},
-    {"hard cut without spaces", "abcdefghijkl", 5, {"abcde", "fghij", "kl"}, 5},
-    {"leading space is never a break", " abcdefgh", 5, {" abcd", "efgh"}, 5},
-    {"tab is eight blanks", "a\tb", 80, {"a        b"}, 10},
-    {"carriage returns vanish", "ab\r\ncd\r", 80, {"ab", "cd"}, 2},
-    {"trailing line feed gives an empty line", "ab\n", 80, {"ab", ""}, 2},
-    {"empty text is one empty line", "", 80, {""}, 0},
-    {"only the breaking space is dropped", "ab  cd ef", 4, {"ab ", "cd", "ef"}, 3},
-    {"rest of a split line is wrapped again", "aaa bbb ccc ddd", 7, {"aaa bbb", "ccc ddd"}, 7},
-    {"split rests come before the next line", "abcdefg\nxy", 3, {"abc", "def", "g", "xy"}, 3},
-    {"width below one wraps per character", "ab c", 0, {"a", "b", "c"}, 1},
+    {"break at the space at the width", "eins zwei drei", 9, 9, {"eins zwei", "drei"}},
+    {"hard cut without spaces", "abcdefghijkl", 5, 5, {"abcde", "fghij", "kl"}},
+    {"leading space is never a break", " abcdefgh", 5, 5, {" abcd", "efgh"}},
+    {"tab is eight blanks", "a\tb", 80, 10, {"a        b"}},
+    {"carriage returns vanish", "ab\r\ncd\r", 80, 2, {"ab", "cd"}},
+    {"trailing line feed gives an empty line", "ab\n", 80, 2, {"ab", ""}},
+    {"empty text is one empty line", "", 80, 0, {""}},
+    {"only the breaking space is dropped", "ab  cd ef", 4, 3, {"ab ", "cd", "ef"}},
+    {"rest of a split line is wrapped again", "aaa bbb ccc ddd", 7, 7, {"aaa bbb", "ccc ddd"}},
+    {"split rests come before the next line", "abcdefg\nxy", 3, 3, {"abc", "def", "g", "xy"}},
+    {"width below one wraps per character", "ab c", 0, 1, {"a", "b", "c"}},
 };
 
 TEST(LayoutText, Cases) {

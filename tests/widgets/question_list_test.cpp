@@ -215,6 +215,7 @@ TEST_F(QuestionTest, ButtonRowExitKeysAndSelection) {
 // 34 entries like the main menu's: empty separators, several initials twice.
 std::vector<std::string> MenuEntries() {
     std::vector<std::string> items;
+    items.reserve(34);
     for (int i = 0; i < 34; ++i) items.push_back("Eintrag " + std::to_string(i));
     items[3] = "Mal 2";
     items[5] = "minus bis 20";
@@ -275,18 +276,18 @@ TEST_F(ListMenuTest, WrapsAtBothEnds) {
 struct JumpCase {
     const char* name;
     int initial;
-    std::vector<int> letters;
     int chosen;
+    std::vector<int> letters;
 };
 
 TEST_F(ListMenuTest, LetterJumps) {
     const JumpCase cases[] = {
-        {"first and second entry with M", 0, {SDLK_m, SDLK_m}, 5},
-        {"lower-case initial matches too", 4, {SDLK_m}, 5},
-        {"wraps round to the first", 12, {SDLK_m}, 3},
-        {"own entry when it is the only one", 33, {SDLK_p}, 33},
-        {"no entry with that initial", 7, {SDLK_x}, 7},
-        {"home and end", 7, {SDLK_HOME, SDLK_END}, 33},
+        {"first and second entry with M", 0, 5, {SDLK_m, SDLK_m}},
+        {"lower-case initial matches too", 4, 5, {SDLK_m}},
+        {"wraps round to the first", 12, 3, {SDLK_m}},
+        {"own entry when it is the only one", 33, 33, {SDLK_p}},
+        {"no entry with that initial", 7, 7, {SDLK_x}},
+        {"home and end", 7, 33, {SDLK_HOME, SDLK_END}},
     };
     for (const JumpCase& c : cases) {
         Script script;
@@ -380,7 +381,8 @@ std::function<void()> PageShows(int start, int litRow) {
         const std::vector<std::string> items = MenuEntries();
         for (int k = 0; k < 16; ++k) {
             const std::string text =
-                start + k < 34 ? items[static_cast<size_t>(start + k)] : std::string();
+                start + k < 34 ? items[static_cast<size_t>(start) + static_cast<size_t>(k)]
+                               : std::string();
             EXPECT_EQ(RowText(24, 4 + k, 32), text + std::string(32 - text.size(), ' '))
                 << "page " << start << " row " << k;
             const bool lit = k == litRow;
@@ -433,4 +435,18 @@ TEST_F(ListMenuTest, InitialIndexLandsOnItsAlignedPage) {
     EXPECT_TRUE(ScriptFinishedCleanly());
 }
 
+}  // namespace
+
+namespace {
+// A maximum of rows taller than the screen gives a box of the screen's height.
+TEST_F(ListMenuTest, BoxNeverTallerThanTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartConsole(80, 25));
+    Glyphbox_Clear(177, 6, 2, 0);
+    QuitRequested = 1;  // draw, present one frame, return
+    RunScript(Script{});
+    EXPECT_EQ(Glyphbox_MenuBox(MenuEntries(), "", 1, 0, 32, 6, 8, 4, 15, 6, 8, 0, 100, 1), -1);
+    EXPECT_TRUE(SameCell(CellAt(22, 0), Cell{219, 6, 8, 0}));
+    EXPECT_TRUE(SameCell(CellAt(22, 24), Cell{219, 6, 8, 0}));
+    EXPECT_EQ(RowText(24, 21, 10), "Eintrag 19");  // page of 21 entries from row 2
+}
 }  // namespace

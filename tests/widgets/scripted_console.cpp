@@ -1,28 +1,15 @@
 #include "scripted_console.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "glyphbox.h"
+#include "graphics_driver.h"
 #include "vidl.h"
 
 namespace {
 // The test command may not hand the source tree's location on; the build knows it.
 const bool kSourceDirKnown = setenv("NUMBOLIX_SOURCE_DIR", NUMBOLIX_WIDGETS_SOURCE_DIR, 0) == 0;
-
-// Mesa unloads its driver and LLVM when the display closes; what they still
-// hold then looks like a leak of an unknown module to LeakSanitizer. One more
-// reference keeps them loaded, so their memory stays reachable.
-int PinGraphicsDriver(dl_phdr_info* info, size_t, void*) {
-    const std::string name = info->dlpi_name ? info->dlpi_name : "";
-    if (name.find("_dri.so") != std::string::npos || name.find("libLLVM") != std::string::npos) {
-        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-    return 0;
-}
 
 std::vector<std::function<void()>> pending;
 size_t nextFrame = 0;
@@ -114,7 +101,7 @@ void ConsoleTest::SetUp() {
     if (!WindowEnvironment::opened) {
         ASSERT_TRUE(kSourceDirKnown);
         ASSERT_EQ(Vidl_Init("Numbolix test", "", 1280, 1024, 0, 0, 1000, 0), 1);
-        dl_iterate_phdr(PinGraphicsDriver, nullptr);
+        PinGraphicsDriver();
         WindowEnvironment::opened = true;
     }
     if (ScreenBuffer.width != 80 || ScreenBuffer.height != 50) {

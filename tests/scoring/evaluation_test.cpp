@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "evaluation.h"
+#include "platform.h"
+#include "profile.h"
+#include "scoring_driver.h"
+#include "settings.h"
+#include "shared.h"
+#include "vidl.h"
+
+namespace {
+const std::array<std::vector<std::string>, 6> kComments = {{
+    {"Perfekt!", "Super!", "Wow!", "Cool!", "Streber!", "Voll einfach!", "Das ist doch fuer Babys!",
+     "Das machst Du mit links!", "Bravo!", "Toll gemacht!", "Du bist der beste!"},
+    {"Gut, mach weiter so", "Gut gemacht", "Es geht noch besser!", "Fast alles richtig!",
+     "Uebung macht den Meister"},
+    {"Mittelgut", "Das kannst Du besser!", "Gib nicht auf!", "Reicht fuer einen KFZ-Mechaniker!",
+     "Konzentrieren!", "Nicht so schnell!"},
+    {"Nicht besonders gut", "Nur eine 4?", "Uebung macht den Meister", "4 schafft doch jeder!",
+     "Du brauchst Nachhilfe", "Versuche es nochmal"},
+    {"Schlecht", "Ueben, Ueben, Ueben!", "Na, keine Lust oder keine Ahnung?",
+     "Aller Anfang ist schwer", "Nimm die Zahlentafel", "Schwach", "Mathe kann man lernen",
+     "Vielleicht naechstes mal"},
+    {"Haha", "Loser!", "Idiot", "Du Stuemper!", "Versager", "Nachsitzen", "Fernsehverbot",
+     "Computerverbot", "Das gibt Aerger", "Sehr schlecht", "Du braucht Uebung!",
+     "Mann bist Du schlecht", "Bist wohl Anfaenger!", "Gib nicht auf!",
+     "Mathe ist ganz einfach oder ganz schwer!", "Denk nach oder lass es sein!",
+     "Frag Papa oder Mama wenn Du es nicht verstehst"},
+}};
+
+// The generator's first value after `seed`, worked out independently.
+int FirstDraw(uint32_t seed) {
+    return static_cast<int>(((seed * 214013u + 2531011u) >> 16) & 0x7fffu);
+}
+
+std::string ExpectedComment(int grade, uint32_t seed) {
+    const std::vector<std::string>& list = kComments[static_cast<size_t>(grade - 1)];
+    return list[static_cast<size_t>(FirstDraw(seed)) % list.size()];
+}
+
+const char* const kPlus = "Plus bis 100 einfach";
+const char* const kPlusKey = "PLUS BIS 100 EINFACH";
+const char* const kHighscore = "HIGHSCORE_ANNA";
+const char* const kResult = "ERGEBNIS";
+const char* const kRecord = "NEUER REKORD";
+const char* const kHint = "HINWEIS";
+const char* const kNone = "none";
+
+DrillOutcome Outcome(const std::string& name, int correct, int wrong, int seconds,
+                     bool aborted = false) {
+    DrillOutcome outcome;
+    outcome.drillName = name;
+    outcome.correctCount = correct;
+    outcome.wrongCount = wrong;
+    outcome.aborted = aborted;
+    outcome.startTime = StartedSecondsAgo(seconds);
+    return outcome;
+}
+
+class Evaluation : public testing::Test {
+protected:
+    void SetUp() override {
+        dir.Use();
+        PlayerName = "ANNA";
+        StartTestConsole();
+        original = dir.Read("Numbolix.ini");
+    }
+    void TearDown() override { StopTestConsole(); }
+
+    // Evaluates, dismissing one box for each text in `shown`; fails when any
+    // other box shows or one of them does not.
+    std::vector<ShownBox> Evaluate(const DrillOutcome& outcome,
+                                   const std::vector<std::string>& shown) {
+        std::vector<ShownBox> boxes;
+        RunScript(DismissBoxes(shown, boxes));
+        EvaluateDrill(outcome);
+        EXPECT_TRUE(ScriptDone()) << ScriptFailure();
+        return boxes;
+    }
+
+    static std::string Stored(const std::string& section, const std::string& key) {
+        return IniReadString(section, key, kNone, SettingsFile);
+    }
+    static void Store(const std::string& section, const std::string& key, const char* value) {
+        if (value) {
+            ASSERT_NE(IniWriteString(section, key, value, SettingsFile), 0);
+        }
+    }
+    void Reset() const {
+        dir.WriteSettings(original);
+        dir.Write("Protocols/ANNA.txt", "");
+    }
+
+    TempProgramDir dir;
+    std::string original;
+};
+}  // namespace
+
+TEST(GradeComment, EveryLineOfEveryGradeByTheSharedRandomSource) {
+    for (int grade = 1; grade <= 6; ++grade) {
+        const std::vector<std::string>& list = kComments[static_cast<size_t>(grade - 1)];
+        std::set<std::string> seen;
+        for (uint32_t seed = 0; seed < 400; ++seed) {
+            SeedRandom(seed);
+            const std::string comment = PickGradeComment(grade);
+            EXPECT_EQ(comment, ExpectedComment(grade, seed)) << grade << " " << seed;
+            seen.insert(comment);
+        }
+        EXPECT_EQ(seen, std::set<std::string>(list.begin(), list.end())) << grade;
+    }
+}
+
+TEST(GradeComment, GradeOutsideTheScaleGivesNothingAndDrawsNothing) {
+    for (const int grade : {0, 7, -1, INT32_MIN, INT32_MAX}) {
+        SeedRandom(77);
+        EXPECT_EQ(PickGradeComment(grade), "") << grade;
+        EXPECT_EQ(NextRandom(), FirstDraw(77)) << grade;
+    }
+}
+
+TEST_F(Evaluation, GradeTextColourAndProtocolForEveryCountOfTwentyAndTwentyFive) {
+    struct Limit {
+        int correct, grade;
+    };
+    // The lowest count of each grade; the grade holds up to the next limit.
+    const std::vector<Limit> twenty = {{18, 1}, {16, 2}, {13, 3}, {11, 4}, {6, 5}, {0, 6}};
+    const std::vector<Limit> twentyFive = {{23, 1}, {20, 2}, {16, 3}, {13, 4}, {8, 5}, {0, 6}};
+    const int backgrounds[] = {0, 2, 2, 6, 6, 4, 4};
+    struct Activity {
+        const char* name;
+        const char* key;
+        int total;
+        const std::vector<Limit>& limits;
+    };
+    const Activity activities[] = {{kPlus, kPlusKey, 20, twenty},
+                                   {"Alfabet", "ALFABET", 25, twentyFive}};
+    for (const Activity& activity : activities) {
+        for (int correct = 0; correct <= activity.total; ++correct) {
+            int grade = 0;
+            for (const Limit& limit : activity.limits) {
+                if (correct >= limit.correct) {
+                    grade = limit.grade;
+                    break;
+                }
+            }
+            const int percent = correct * 100 / activity.total;
+            SCOPED_TRACE(std::string(activity.name) + " " + std::to_string(correct));
+            Reset();
+            const uint32_t seed = 1000u + static_cast<uint32_t>(correct);
+            SeedRandom(seed);
+            const std::vector<ShownBox> boxes =
+                Evaluate(Outcome(activity.name, correct, activity.total - correct, 90), {kResult});
+            ASSERT_EQ(boxes.size(), 1u);
+            const std::string first = "Du hast " + std::to_string(percent) +
+                                      "% richtig beantwortet" +
+                                      (correct == activity.total ? " !" : "");
+            EXPECT_EQ(boxes[0].text, first + "\n\nDeine Note: " + std::to_string(grade) + "\n\n" +
+                                         ExpectedComment(grade, seed));
+            EXPECT_EQ(boxes[0].title, kResult);
+            EXPECT_EQ(boxes[0].foreground, 15);
+            EXPECT_EQ(boxes[0].background, backgrounds[grade]);
+            EXPECT_EQ(boxes[0].titleBlink, 0);
+            EXPECT_EQ(ProtocolLines(dir, "ANNA"),
+                      std::vector<std::string>{
+                          "\"" + std::string(activity.name) + "\" 1.5 Minuten gespielt (Note " +
+                          std::to_string(grade) + ", " + std::to_string(percent) + ".0%)"});
+            EXPECT_EQ(Stored(kHighscore, std::string(activity.key) + "_GRADE"),
+                      correct > 0 ? std::to_string(grade) : kNone);
+        }
+    }
+}
+
+TEST_F(Evaluation, EachGradePlaysItsSoundUnderTheResultBox) {
+    struct Case {
+        int correct;
+        const char* sound;
+    };
+    const Case cases[] = {{20, "Sounds/Schlagzeug 1.wav"}, {16, "Stimme/Jaah.wav"},
+                          {13, "Stimme/Gurgeln.wav"},      {11, "Stimme/Lache verachtend.wav"},
+                          {6, "Stimme/Schlabber.wav"},     {5, "Stimme/Oh no.wav"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sound);
+        Reset();
+        // Only the expected file exists: a thread shows that this one was loaded.
+        OnlyLongSounds({c.sound});
+        const std::vector<ShownBox> boxes =
+            Evaluate(Outcome(kPlus, c.correct, 20 - c.correct, 30), {kResult});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].soundThreads, 1);
+        EXPECT_EQ(Vidl_SoundThreadCount(), 1);
+    }
+}
+
+TEST_F(Evaluation, CompletedRunLogsMinutesGradeAndPercent) {
+    Evaluate(Outcome(kPlus, 17, 3, 210), {kResult});
+    EXPECT_EQ(ProtocolLines(dir, "ANNA"),
+              std::vector<std::string>{"\"Plus bis 100 einfach\" 3.5 Minuten gespielt (Note 2, "
+                                       "85.0%)"});
+}
+
+TEST_F(Evaluation, AbortedRunLogsOneLineAndShowsPlaysAndStoresNothing) {
+    OnlyLongSounds({"Sounds/Schlagzeug 1.wav", "Stimme/Jaah.wav", "Stimme/Gurgeln.wav",
+                    "Stimme/Lache verachtend.wav", "Stimme/Schlabber.wav", "Stimme/Oh no.wav",
+                    "Sounds/Verwandeln.wav"});
+    const std::string before = dir.Read("Numbolix.ini");
+    Evaluate(Outcome("Malnehmen mit 7", 3, 17, 72, true), {});
+    EXPECT_EQ(Vidl_SoundThreadCount(), 0);
+    EXPECT_EQ(dir.Read("Numbolix.ini"), before);
+    EXPECT_EQ(ProtocolLines(dir, "ANNA"),
+              std::vector<std::string>{"\"Malnehmen mit 7\" nach 1.2 Minuten abgebrochen (15.0%)"});
+}
+
+TEST_F(Evaluation, NoRightAnswerShowsAndLogsButStoresNothing) {
+    const std::string before = dir.Read("Numbolix.ini");
+    const std::vector<ShownBox> boxes = Evaluate(Outcome(kPlus, 0, 20, 45), {kResult});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].background, 4);
+    EXPECT_EQ(dir.Read("Numbolix.ini"), before);
+    EXPECT_EQ(ProtocolLines(dir, "ANNA"),
+              std::vector<std::string>{"\"Plus bis 100 einfach\" 0.8 Minuten gespielt (Note 6, "
+                                       "0.0%)"});
+}
+
+TEST_F(Evaluation, RunWithoutTasksScoresNothingAndSetsNoRecord) {
+    // Zero of zero is neither a division by zero nor a flawless run.
+    const std::string before = dir.Read("Numbolix.ini");
+    SeedRandom(5);
+    const std::vector<ShownBox> boxes = Evaluate(Outcome(kPlus, 0, 0, 12), {kResult});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Du hast 0% richtig beantwortet\n\nDeine Note: 6\n\n" + ExpectedComment(6, 5));
+    EXPECT_EQ(boxes[0].background, 4);
+    EXPECT_EQ(dir.Read("Numbolix.ini"), before);
+
+    Evaluate(Outcome(kPlus, 0, 0, 12, true), {});
+    EXPECT_EQ(
+        ProtocolLines(dir, "ANNA"),
+        (std::vector<std::string>{"\"Plus bis 100 einfach\" 0.2 Minuten gespielt (Note 6, 0.0%)",
+                                  "\"Plus bis 100 einfach\" nach 0.2 Minuten abgebrochen (0.0%)"}));
+    EXPECT_EQ(dir.Read("Numbolix.ini"), before);
+}
+
+TEST_F(Evaluation, ClockSetBackGivesNoNegativeTime) {
+    Evaluate(Outcome(kPlus, 17, 3, -300), {kResult});
+    EXPECT_EQ(Stored(kHighscore, std::string(kPlusKey) + "_DURATION"), "0");
+    EXPECT_EQ(ProtocolLines(dir, "ANNA"),
+              std::vector<std::string>{"\"Plus bis 100 einfach\" 0.0 Minuten gespielt (Note 2, "
+                                       "85.0%)"});
+}
+
+TEST_F(Evaluation, RecordsOfFlawlessRuns) {
+    struct Case {
+        const char* why;
+        const char* storedTime;
+        const char* storedHolder;
+        int seconds;
+        const char* middleLine;  // nullptr: no record box
+        const char* protocol;    // the line after the result's, nullptr for none
+        const char* time;
+        const char* holder;
+    };
+    const Case cases[] = {
+        {"first", nullptr, nullptr, 80, nullptr, nullptr, "80", "ANNA"},
+        {"own, faster", "100", "ANNA", 60, "", "Rekord gebrochen", "60", "ANNA"},
+        {"other's", "100", "BEN", 60, "Du hast BEN geschlagen",
+         "Rekord gebrochen, BEN wurde geschlagen", "60", "ANNA"},
+        {"one second", "61", "BEN", 60, "Du hast BEN geschlagen",
+         "Rekord gebrochen, BEN wurde geschlagen", "60", "ANNA"},
+        {"case differs", "100", "anna", 60, "Du hast anna geschlagen",
+         "Rekord gebrochen, anna wurde geschlagen", "60", "ANNA"},
+        {"no holder", "100", "", 60, "", "Rekord gebrochen", "60", "ANNA"},
+        {"equal", "60", "BEN", 60, nullptr, nullptr, "60", "BEN"},
+        {"slower", "60", "BEN", 61, nullptr, nullptr, "60", "BEN"},
+        {"zero", "0", "BEN", 80, nullptr, nullptr, "80", "ANNA"},
+        {"negative", "-5", "BEN", 80, nullptr, nullptr, "80", "ANNA"},
+        {"not a number", "abc", "BEN", 80, nullptr, nullptr, "80", "ANNA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Reset();
+        OnlyLongSounds({"Sounds/Schlagzeug 1.wav"});
+        Store("RECORDS", std::string(kPlusKey) + "_RECORD_TIME", c.storedTime);
+        Store("RECORDS", std::string(kPlusKey) + "_RECORD_HOLDER", c.storedHolder);
+        std::vector<std::string> shown = {kResult};
+        if (c.middleLine) shown.push_back(kRecord);
+        const std::vector<ShownBox> boxes = Evaluate(Outcome(kPlus, 20, 0, c.seconds), shown);
+
+        std::vector<std::string> protocol = {"\"Plus bis 100 einfach\" " +
+                                             std::string(c.seconds == 80 ? "1.3" : "1.0") +
+                                             " Minuten gespielt (Note 1, 100.0%)"};
+        if (c.protocol) protocol.emplace_back(c.protocol);
+        EXPECT_EQ(ProtocolLines(dir, "ANNA"), protocol);
+        EXPECT_EQ(Stored("RECORDS", std::string(kPlusKey) + "_RECORD_TIME"), c.time);
+        EXPECT_EQ(Stored("RECORDS", std::string(kPlusKey) + "_RECORD_HOLDER"), c.holder);
+        ASSERT_EQ(boxes.size(), shown.size());
+        if (!c.middleLine) continue;
+        EXPECT_EQ(boxes[1].title, kRecord);
+        EXPECT_EQ(boxes[1].text, "NEUER REKORD !!!\n" + std::string(c.middleLine) +
+                                     "\nDEINE NEUE BESTZEIT: " + std::to_string(c.seconds) +
+                                     " Sekunden");
+        EXPECT_EQ(boxes[1].foreground, 14);
+        EXPECT_EQ(boxes[1].background, 0);
+        EXPECT_EQ(boxes[1].titleBlink, 1);
+        // The grade's sound still plays; the record's joins it.
+        EXPECT_EQ(boxes[0].soundThreads, 1);
+        EXPECT_EQ(boxes[1].soundThreads, 2);
+    }
+}
+
+TEST_F(Evaluation, RunWithAWrongAnswerLeavesTheRecordAlone) {
+    Store("RECORDS", std::string(kPlusKey) + "_RECORD_TIME", "100");
+    Store("RECORDS", std::string(kPlusKey) + "_RECORD_HOLDER", "BEN");
+    Evaluate(Outcome(kPlus, 19, 1, 10), {kResult});
+    EXPECT_EQ(Stored("RECORDS", std::string(kPlusKey) + "_RECORD_TIME"), "100");
+    EXPECT_EQ(Stored("RECORDS", std::string(kPlusKey) + "_RECORD_HOLDER"), "BEN");
+    EXPECT_EQ(Stored(kHighscore, std::string(kPlusKey) + "_PERCENT"), "95.0000000000000000");
+}
+
+TEST_F(Evaluation, ScoreStoreKeepsTheBestAndCountsEveryScoredRun) {
+    struct Case {
+        const char* why;
+        const char* percent;  // stored before the run; nullptr: no key
+        const char* grade;
+        const char* duration;
+        const char* played;
+        int correct;
+        int seconds;
+        const char* hint;  // nullptr: no hint box
+        const char* newPercent;
+        const char* newGrade;
+        const char* newDuration;
+        const char* newPlayed;
+    };
+    const char* const p85 = "85.0000000000000000";
+    const char* const better = "Du bist besser geworden!";
+    const char* const faster = "Du bist schneller geworden!";
+    const Case cases[] = {
+        {"first", nullptr, nullptr, nullptr, nullptr, 17, 210, nullptr, p85, "2", "210", "1"},
+        {"first, 9999 s", nullptr, nullptr, nullptr, nullptr, 17, 9999, nullptr, p85, "2", kNone,
+         "1"},
+        {"first, 9998 s", nullptr, nullptr, nullptr, nullptr, 17, 9998, nullptr, p85, "2", "9998",
+         "1"},
+        {"better, slower", "80", "2", "100", "4", 17, 200, better, p85, "2", "200", "5"},
+        {"better to grade 1", "80", "2", "100", "4", 19, 120, better, "95.0000000000000000", "1",
+         "120", "5"},
+        {"better, 10000 s", "80", "2", "100", "1", 17, 10000, better, p85, "2", "100", "2"},
+        {"same, faster", "85", "2", "200", "2", 17, 150, faster, "85", "2", "150", "3"},
+        {"same, slower", "85", "2", "200", "2", 17, 250, nullptr, "85", "2", "200", "3"},
+        {"same, as fast", "85", "2", "200", "2", 17, 200, nullptr, "85", "2", "200", "3"},
+        {"same, no time", "85", "2", nullptr, "1", 17, 12000, faster, "85", "2", "12000", "2"},
+        {"worse", "90", "1", "100", "6", 17, 50, nullptr, "90", "1", "100", "7"},
+        {"broken percent", "abc", "2", "100", "2", 17, 300, nullptr, p85, "2", "300", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Reset();
+        const std::string key = kPlusKey;
+        Store(kHighscore, key + "_PERCENT", c.percent);
+        Store(kHighscore, key + "_GRADE", c.grade);
+        Store(kHighscore, key + "_DURATION", c.duration);
+        Store(kHighscore, key + "_TIMES_PLAYED", c.played);
+        std::vector<std::string> shown = {kResult};
+        if (c.hint) shown.emplace_back(kHint);
+        const std::string before = ScoreStoreStamp();
+        const std::vector<ShownBox> boxes =
+            Evaluate(Outcome(kPlus, c.correct, 20 - c.correct, c.seconds), shown);
+        const std::string after = ScoreStoreStamp();
+
+        EXPECT_EQ(Stored(kHighscore, key + "_PERCENT"), c.newPercent);
+        EXPECT_EQ(Stored(kHighscore, key + "_GRADE"), c.newGrade);
+        EXPECT_EQ(Stored(kHighscore, key + "_DURATION"), c.newDuration);
+        EXPECT_EQ(Stored(kHighscore, key + "_TIMES_PLAYED"), c.newPlayed);
+        const std::string last = Stored(kHighscore, key + "_LAST_PLAYED");
+        EXPECT_TRUE(last == before || last == after) << last;
+        ASSERT_EQ(boxes.size(), shown.size());
+        if (!c.hint) continue;
+        EXPECT_EQ(boxes[1].title, kHint);
+        EXPECT_EQ(boxes[1].text, c.hint);
+        EXPECT_EQ(boxes[1].foreground, 15);
+        EXPECT_EQ(boxes[1].background, 2);
+        EXPECT_EQ(boxes[1].titleBlink, 1);
+    }
+}
+
+TEST_F(Evaluation, HintPlaysTheChangeSound) {
+    OnlyLongSounds({"Sounds/Verwandeln.wav"});
+    Store(kHighscore, std::string(kPlusKey) + "_PERCENT", "80");
+    const std::vector<ShownBox> boxes = Evaluate(Outcome(kPlus, 17, 3, 100), {kResult, kHint});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].soundThreads, 0);
+    EXPECT_EQ(boxes[1].soundThreads, 1);
+}
+
+TEST_F(Evaluation, BrokenRecordSilencesTheHintOfTheSameRun) {
+    OnlyLongSounds({"Sounds/Verwandeln.wav"});
+    const std::string key = kPlusKey;
+    Store("RECORDS", key + "_RECORD_TIME", "100");
+    Store("RECORDS", key + "_RECORD_HOLDER", "BEN");
+    Store(kHighscore, key + "_PERCENT", "85");
+    Store(kHighscore, key + "_DURATION", "300");
+    Evaluate(Outcome(kPlus, 20, 0, 50), {kResult, kRecord});
+    EXPECT_EQ(Vidl_SoundThreadCount(), 0);
+    EXPECT_EQ(Stored(kHighscore, key + "_PERCENT"), "100.0000000000000000");
+    EXPECT_EQ(Stored(kHighscore, key + "_GRADE"), "1");
+    EXPECT_EQ(Stored(kHighscore, key + "_DURATION"), "50");
+
+    // Without a new record the same improvement is praised.
+    Reset();
+    Store("RECORDS", key + "_RECORD_TIME", "40");
+    Store(kHighscore, key + "_PERCENT", "85");
+    const std::vector<ShownBox> boxes = Evaluate(Outcome(kPlus, 20, 0, 50), {kResult, kHint});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Du bist besser geworden!");
+}
+
+TEST_F(Evaluation, TwoPlayersShareTheRecordButNotTheirScores) {
+    const std::string key = kPlusKey;
+    Evaluate(Outcome(kPlus, 20, 0, 60), {kResult});
+    PlayerName = "BEN";
+    Evaluate(Outcome(kPlus, 17, 3, 100), {kResult});
+    const std::vector<ShownBox> boxes = Evaluate(Outcome(kPlus, 20, 0, 50), {kResult, kRecord});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text,
+              "NEUER REKORD !!!\nDu hast ANNA geschlagen\nDEINE NEUE BESTZEIT: 50 "
+              "Sekunden");
+    EXPECT_EQ(ProtocolLines(dir, "BEN").back(), "Rekord gebrochen, ANNA wurde geschlagen");
+
+    EXPECT_EQ(Stored("RECORDS", key + "_RECORD_TIME"), "50");
+    EXPECT_EQ(Stored("RECORDS", key + "_RECORD_HOLDER"), "BEN");
+    EXPECT_EQ(Stored(kHighscore, key + "_PERCENT"), "100.0000000000000000");
+    EXPECT_EQ(Stored(kHighscore, key + "_DURATION"), "60");
+    EXPECT_EQ(Stored(kHighscore, key + "_TIMES_PLAYED"), "1");
+    EXPECT_EQ(Stored("HIGHSCORE_BEN", key + "_PERCENT"), "100.0000000000000000");
+    EXPECT_EQ(Stored("HIGHSCORE_BEN", key + "_DURATION"), "50");
+    EXPECT_EQ(Stored("HIGHSCORE_BEN", key + "_TIMES_PLAYED"), "2");
+    EXPECT_EQ(ProtocolLines(dir, "ANNA").size(), 1u);
+}

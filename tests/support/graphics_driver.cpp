@@ -1,0 +1,20 @@
+#include "graphics_driver.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+
+namespace {
+int PinIfGraphicsDriver(dl_phdr_info* info, size_t, void*) {
+    const std::string name = info->dlpi_name ? info->dlpi_name : "";
+    if (name.find("_dri.so") != std::string::npos || name.find("libLLVM") != std::string::npos) {
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
+}  // namespace
+
+void PinGraphicsDriver() {
+    dl_iterate_phdr(PinIfGraphicsDriver, nullptr);
+}
