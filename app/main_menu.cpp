@@ -1,8 +1,11 @@
 #include "main_menu.h"
 
+#include "about.h"
+#include "alphabet_game.h"
 #include "drills.h"
 #include "journals.h"
 #include "menu_entries.h"
+#include "noise_maker.h"
 #include "platform.h"
 #include "profile.h"
 #include "progress_table.h"
@@ -23,15 +26,15 @@ struct MenuAction {
     void (*run)();
 };
 const MenuAction kMenuActions[] = {
-    {"Alfabet", nullptr},
-    {"Krach machen", nullptr},
+    {"Alfabet", RunAlphabetGame},
+    {"Krach machen", RunNoiseMaker},
     {"In das Tagebuch schreiben", [] { WriteDiaryEntry(); }},
     {"Tagebuch ansehen", [] { ShowTextFile(DiaryPath()); }},
     {"Lernstand ansehen", ShowProgressTable},
     {"Protokoll ansehen", [] { ShowTextFile(ProtocolPath()); }},
     {"Namen aendern", [] { ChangePlayerName(1); }},
-    {"Test Anzeige", nullptr},
-    {"Ueber das Programm", nullptr},
+    {"Test Anzeige", ShowDisplayTest},
+    {"Ueber das Programm", ShowAbout},
 };
 
 void RunMenuEntry(const std::string& text) {

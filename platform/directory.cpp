@@ -1,10 +1,34 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform.h"
+
+namespace {
+char FoldCase(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The order of names as the Windows file system lists them: without regard to
+// ASCII letter case, exact bytes only to break ties.
+bool ListsBefore(const DirectoryEntry& a, const DirectoryEntry& b) {
+    const auto folded = [](char x, char y) {
+        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
+    };
+    if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                     folded)) {
+        return true;
+    }
+    if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
+                                     folded)) {
+        return false;
+    }
+    return a.name < b.name;
+}
+}  // namespace
 
 std::vector<DirectoryEntry> Platform_ListDirectory(const std::string& folder) {
     std::vector<DirectoryEntry> entries;
@@ -20,5 +44,8 @@ std::vector<DirectoryEntry> Platform_ListDirectory(const std::string& folder) {
         entries.push_back({name, isDirectory});
     }
     closedir(directory);
+    // readdir gives hash order on most Linux file systems; sound sets and the
+    // sounds in them are played by their place in this list.
+    std::sort(entries.begin(), entries.end(), ListsBefore);
     return entries;
 }

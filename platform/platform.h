@@ -47,8 +47,10 @@ int Platform_ReadProfileString(const char* section, const char* key, const char*
 int Platform_WriteProfileString(const char* section, const char* key, const char* value,
                                 const std::string& path);
 
-// The entries of a directory in the order the file system lists them, without
-// "." and "..". A missing or unreadable directory gives an empty list.
+// The entries of a directory without "." and "..", sorted by name without
+// regard to ASCII letter case (exact bytes break ties), as Windows lists them;
+// so sound banks and sets keep one order on every file system. A missing or
+// unreadable directory gives an empty list.
 struct DirectoryEntry {
     std::string name;
     bool isDirectory;

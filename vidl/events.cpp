@@ -13,6 +13,8 @@ namespace {
 FrameHook frameHook = nullptr;
 int32_t lastWaitKey = 27;
 int32_t lastGetKey = 27;
+// Whether the last of the two waits ended by the window's close request.
+bool waitEndedByQuit = false;
 
 bool captureFrames = false;
 std::vector<uint8_t> capturedFrame;  // RGBA, rows from the top
@@ -144,6 +146,7 @@ int Vidl_RepeatKeyByCharacter(KeyRepeat& repeat, const SDL_Event& record) {
 int Glyphbox_WaitKey(int mouseEnds) {
     SDL_Event record;
     Vidl_EnterLoop(record);
+    waitEndedByQuit = false;
     bool ended = false;
     while (QuitRequested == 0) {
         SDL_PollEvent(&record);
@@ -156,6 +159,7 @@ int Glyphbox_WaitKey(int mouseEnds) {
         } else if (record.type == SDL_MOUSEBUTTONUP) {
             if (mouseEnds != 0) ended = true;
         } else if (record.type == SDL_QUIT) {
+            waitEndedByQuit = true;
             ended = true;
         }
         Vidl_PresentFrame();
@@ -168,6 +172,7 @@ int Glyphbox_WaitKey(int mouseEnds) {
 int Vidl_GetKey(int mouseEnds, int byCharacter) {
     SDL_Event record;
     Vidl_EnterLoop(record);
+    waitEndedByQuit = false;
     bool ended = false;
     while (!ended) {
         SDL_PollEvent(&record);
@@ -182,9 +187,14 @@ int Vidl_GetKey(int mouseEnds, int byCharacter) {
         } else if (record.type == SDL_MOUSEBUTTONUP) {
             ended = mouseEnds != 0;
         } else if (record.type == SDL_QUIT) {
+            waitEndedByQuit = true;
             ended = true;
         }
     }
     Vidl_LeaveLoop();
     return lastGetKey;
+}
+
+int Vidl_WaitEndedByQuit() {
+    return waitEndedByQuit ? 1 : 0;
 }

@@ -68,6 +68,10 @@ int Vidl_CharacterOf(const SDL_Event& record);
 
 int Glyphbox_WaitKey(int mouseEnds);
 int Vidl_GetKey(int mouseEnds, int byCharacter);
+// 1 when the last Glyphbox_WaitKey or Vidl_GetKey ended by the window's close
+// request. Neither wait sets QuitRequested, and the key they return then is an
+// old one: callers that must not take it for a key press ask here.
+int Vidl_WaitEndedByQuit();
 
 // ---- Sound effects -----------------------------------------------------------
 

@@ -195,13 +195,15 @@ TEST_F(MainMenuScreens, ClosingTheWindowAtTheQuestionEndsTheMenu) {
 
 TEST_F(MainMenuScreens, LoopReturnsToTheMenuAfterEachActivity) {
     StartTestConsole(80, 50);
-    // "Alfabet" has no activity yet and comes straight back; "Protokoll ansehen"
-    // shows the empty protocol; then the end is confirmed.
-    RunScript(Then({WaitFor("Programm Beenden"), Return(), WaitFor("Programm Beenden"),
-                    Key(SDLK_END, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0),
-                    Key(SDLK_UP, 0), Key(SDLK_UP, 0), Return(), WaitFor("Datei ist leer!"),
-                    Return(), WaitGone("Datei ist leer!"), WaitFor("Programm Beenden")},
-                   LeaveMenu()));
+    // "Alfabet" runs the game, left by Escape and "JA"; "Protokoll ansehen"
+    // shows the protocol; then the end is confirmed.
+    RunScript(Then(
+        {WaitFor("Programm Beenden"), Return(), WaitFor("WAS KOMMT ALS NAECHSTES?"), Escape(),
+         WaitFor("Moechtest Du wirklich abbrechen?"), Left(), Return(), WaitFor("Programm Beenden"),
+         Key(SDLK_END, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0),
+         Key(SDLK_UP, 0), Return(), WaitFor("\"Alfabet\" nach"), Return(),
+         WaitGone("\"Alfabet\" nach"), WaitFor("Programm Beenden")},
+        LeaveMenu()));
     RunMainLoop();
     EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }

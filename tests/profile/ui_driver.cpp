@@ -73,6 +73,15 @@ void OnFrame() {
                 next = script.size();
             }
             return;
+        case UiStep::kWaitUntil:
+            if (step.ready()) {
+                ++next;
+                waitedFrames = 0;
+            } else if (++waitedFrames > kWaitFrames) {
+                Fail("never ready: " + step.text + "\n" + ScreenText());
+                next = script.size();
+            }
+            return;
         case UiStep::kSnap:
             snapshots.push_back(ScreenBuffer.cells);
             ++next;
@@ -95,8 +104,9 @@ void OnFrame() {
 }
 }  // namespace
 
-void StartTestConsole(int columns, int rows) {
-    ASSERT_EQ(Vidl_Init("Numbolix test", "", 640, 400, 0, 0, 1000, 0), 1) << SDL_GetError();
+void StartTestConsole(int columns, int rows, int displayWidth, int displayHeight) {
+    ASSERT_EQ(Vidl_Init("Numbolix test", "", displayWidth, displayHeight, 0, 0, 1000, 0), 1)
+        << SDL_GetError();
     PinGraphicsDriver();
     ASSERT_EQ(Glyphbox_Init("Data/Fonts/ASCII.fon", 3, columns, rows, 0, 15, 0), 1);
 }
@@ -109,7 +119,7 @@ void StopTestConsole() {
 }
 
 UiStep Key(int symbol, int character) {
-    return {UiStep::kKey, symbol, character, "", nullptr};
+    return {UiStep::kKey, symbol, character, "", nullptr, nullptr};
 }
 UiStep Return() {
     return Key(SDLK_RETURN, 13);
@@ -127,19 +137,22 @@ UiStep Down() {
     return Key(SDLK_DOWN, 0);
 }
 UiStep WaitFor(const std::string& text) {
-    return {UiStep::kWaitFor, 0, 0, text, nullptr};
+    return {UiStep::kWaitFor, 0, 0, text, nullptr, nullptr};
 }
 UiStep WaitGone(const std::string& text) {
-    return {UiStep::kWaitGone, 0, 0, text, nullptr};
+    return {UiStep::kWaitGone, 0, 0, text, nullptr, nullptr};
+}
+UiStep WaitUntil(std::function<bool()> ready) {
+    return {UiStep::kWaitUntil, 0, 0, "a condition of the test", nullptr, std::move(ready)};
 }
 UiStep Snap() {
-    return {UiStep::kSnap, 0, 0, "", nullptr};
+    return {UiStep::kSnap, 0, 0, "", nullptr, nullptr};
 }
 UiStep Close() {
-    return {UiStep::kClose, 0, 0, "", nullptr};
+    return {UiStep::kClose, 0, 0, "", nullptr, nullptr};
 }
 UiStep Call(std::function<void()> call) {
-    return {UiStep::kCall, 0, 0, "", std::move(call)};
+    return {UiStep::kCall, 0, 0, "", std::move(call), nullptr};
 }
 
 std::vector<UiStep> Type(const std::string& text) {

@@ -8,16 +8,19 @@
 
 #include "glyphbox.h"
 
-// Starts Vidl and the console on ProgramDirectory (set it first).
-void StartTestConsole(int columns = 80, int rows = 50);
+// Starts Vidl (a window of displayWidth x displayHeight) and the console on
+// ProgramDirectory (set it first).
+void StartTestConsole(int columns = 80, int rows = 50, int displayWidth = 640,
+                      int displayHeight = 400);
 void StopTestConsole();
 
 struct UiStep {
-    enum Kind { kKey, kWaitFor, kWaitGone, kSnap, kClose, kCall } kind;
+    enum Kind { kKey, kWaitFor, kWaitGone, kSnap, kClose, kCall, kWaitUntil } kind;
     int symbol = 0;
     int character = 0;
     std::string text;
     std::function<void()> call;
+    std::function<bool()> ready;
 };
 
 UiStep Key(int symbol, int character);
@@ -30,6 +33,8 @@ UiStep Down();
 UiStep WaitFor(const std::string& text);
 // Waits until the screen no longer shows `text`.
 UiStep WaitGone(const std::string& text);
+// Waits until `ready` holds, asked once a frame (at most a few seconds).
+UiStep WaitUntil(std::function<bool()> ready);
 // Keeps a copy of the screen buffer in Snapshots().
 UiStep Snap();
 // Asks to close the window, as the window manager's close button does.

@@ -1,5 +1,4 @@
 // Directory listing on a real folder.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,23 +42,25 @@ TEST(ListDirectory, NamesFilesAndFoldersFollowingLinks) {
     EXPECT_EQ(Sorted(Platform_ListDirectory(folder + "/")), expected);
 }
 
-TEST(ListDirectory, KeepsTheOrderOfTheFileSystem) {
+// Written in an order of their own, so that neither creation nor hash order
+// can pass for the sorted one.
+TEST(ListDirectory, ListsByNameWithoutRegardToCase) {
     TempProgramDir dir;
-    for (int i = 0; i < 20; ++i) dir.Write("Sounds/Many/" + std::to_string(i) + ".wav", "x");
-    std::vector<std::string> order;
-    DIR* raw = opendir((dir.path + "Sounds/Many").c_str());
-    ASSERT_NE(raw, nullptr);
-    while (const dirent* entry = readdir(raw)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") order.push_back(name);
-    }
-    closedir(raw);
+    const std::vector<std::string> created = {"10 E5.wav", "b.wav",  "02 D4.wav", "Stimme", "A.wav",
+                                              "01 C4.wav", "sounds", "a.wav",     "Ab",     "_x",
+                                              "Computer",  "B.wav",  "aB",        "Z"};
+    for (const std::string& name : created) dir.Write("Sounds/Mixed/" + name, "x");
 
     std::vector<std::string> listed;
-    for (const DirectoryEntry& entry : Platform_ListDirectory(dir.path + "Sounds/Many")) {
+    for (const DirectoryEntry& entry : Platform_ListDirectory(dir.path + "Sounds/Mixed")) {
         listed.push_back(entry.name);
     }
-    EXPECT_EQ(listed, order);
+    // Case folded to capitals: "_" (95) sorts after the letters; exact bytes
+    // break the ties of A.wav/a.wav, Ab/aB and B.wav/b.wav.
+    const std::vector<std::string> expected = {
+        "01 C4.wav", "02 D4.wav", "10 E5.wav", "A.wav",  "a.wav",  "Ab", "aB",
+        "B.wav",     "b.wav",     "Computer",  "sounds", "Stimme", "Z",  "_x"};
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(ListDirectory, MissingFolderOrFileGivesNothing) {

@@ -1,0 +1,6 @@
+// The alphabet game: which letter comes next, from A to Z.
+#pragma once
+
+// One game of 25 tasks from set-up to its evaluation. A window closed during
+// the game ends it as an aborted run with QuitRequested set.
+void RunAlphabetGame();
