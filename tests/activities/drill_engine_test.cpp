@@ -13,6 +13,7 @@
 #include "drills.h"
 #include "glyphbox.h"
 #include "graphics_driver.h"
+#include "window_noise.h"
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
@@ -234,6 +235,7 @@ protected:
         dir.Use();
         ASSERT_EQ(Vidl_Init("Numbolix test", "", 1280, 1024, 0, 0, 1000, 0), 1) << SDL_GetError();
         PinGraphicsDriver();
+        IgnoreWindowNoise();
         ASSERT_EQ(Glyphbox_Init("Data/Fonts/ASCII.fon", 3, 80, 50, 0, 15, 0), 1);
         driver = Driver{};
         driver.onAsk = RightAnswer;

@@ -6,6 +6,7 @@
 #include "fon_writer.h"
 #include "glyphbox.h"
 #include "graphics_driver.h"
+#include "window_noise.h"
 #include "vidl.h"
 
 namespace {
@@ -16,6 +17,7 @@ const bool kSourceDirKnown = setenv("NUMBOLIX_SOURCE_DIR", NUMBOLIX_CONSOLE_SOUR
 bool OpenWindow(int width, int height, int framesPerSecond) {
     if (Vidl_Init("Numbolix test", "", width, height, 0, 0, framesPerSecond, 0) != 1) return false;
     PinGraphicsDriver();
+    IgnoreWindowNoise();
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "glyphbox.h"
 #include "graphics_driver.h"
+#include "window_noise.h"
 #include "vidl.h"
 
 namespace {
@@ -108,6 +109,7 @@ void StartTestConsole(int columns, int rows, int displayWidth, int displayHeight
     ASSERT_EQ(Vidl_Init("Numbolix test", "", displayWidth, displayHeight, 0, 0, 1000, 0), 1)
         << SDL_GetError();
     PinGraphicsDriver();
+    IgnoreWindowNoise();
     ASSERT_EQ(Glyphbox_Init("Data/Fonts/ASCII.fon", 3, columns, rows, 0, 15, 0), 1);
 }
 

@@ -5,6 +5,7 @@
 
 #include "glyphbox.h"
 #include "graphics_driver.h"
+#include "window_noise.h"
 #include "vidl.h"
 
 namespace {
@@ -102,6 +103,7 @@ void WidgetConsoleTest::SetUp() {
         ASSERT_TRUE(kSourceDirKnown);
         ASSERT_EQ(Vidl_Init("Numbolix test", "", 1280, 1024, 0, 0, 1000, 0), 1);
         PinGraphicsDriver();
+        IgnoreWindowNoise();
         WindowEnvironment::opened = true;
     }
     if (ScreenBuffer.width != 80 || ScreenBuffer.height != 50) {

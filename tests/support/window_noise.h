@@ -1,0 +1,7 @@
+#pragma once
+
+// Tests run side by side on one X display, so other test windows take the
+// focus, cover and uncover ours and move the pointer across it. Those events
+// would land between the scripted ones and shift them by a pass; call this
+// once the window is open to drop them.
+void IgnoreWindowNoise();
