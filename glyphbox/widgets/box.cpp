@@ -14,6 +14,14 @@ int ClampToScreen(int64_t value, int limit) {
 int Length(const std::string& text) {
     return static_cast<int>(std::min<size_t>(text.size(), INT32_MAX));
 }
+
+// The key wait does not keep a close request; the box does, so no later page
+// and no caller asks again. False when the window is to close.
+bool WaitForPage(int mouseEnds) {
+    Glyphbox_WaitKey(mouseEnds);
+    if (Vidl_WaitEndedByQuit() != 0) QuitRequested = 1;
+    return QuitRequested == 0;
+}
 }  // namespace
 
 void Glyphbox_DrawBox(int width, int height, const std::string& title, int foreground,
@@ -135,14 +143,14 @@ void Glyphbox_MessageBox(const std::string& text, const std::string& title, int 
     int row = 0;
     for (const std::string& line : lines) {
         if (row == page) {
-            Glyphbox_WaitKey(mouseEnds);
+            if (!WaitForPage(mouseEnds)) break;
             Glyphbox_DrawBox(boxWidth, boxHeight, title, foreground, background, titleBlink, x, y);
             row = 0;
         }
         Glyphbox_Print(line.c_str(), x + 2, y + 2 + row, -1, -1, 0);
         ++row;
     }
-    Glyphbox_WaitKey(mouseEnds);
+    if (!QuitRequested) WaitForPage(mouseEnds);
     saved.Restore(0, 0, 0, 0);
     saved.Free();
 }

@@ -13,7 +13,6 @@
 #include "drills.h"
 #include "glyphbox.h"
 #include "graphics_driver.h"
-#include "window_noise.h"
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
@@ -21,6 +20,7 @@
 #include "shared.h"
 #include "ui_driver.h"
 #include "vidl.h"
+#include "window_noise.h"
 
 namespace {
 const char* const kQuestion = "Moechtest Du wirklich abbrechen?";
@@ -436,21 +436,17 @@ TEST_F(DrillScreens, YesAtTheFirstTask) {
     ExpectEndScreen("MALNEHMEN MIT 5");
 }
 
-// Closing the window in the answer box or the question ends the run at once,
-// as an aborted one. The correction box only ends its wait (the key wait does
-// not keep the request), so the run goes on.
+// Closing the window in the answer box, the question or the correction box
+// ends the run at once, as an aborted one.
 TEST_F(DrillScreens, ClosingTheWindow) {
     const struct {
         const char* where;
         bool inQuestion;
         bool inCorrection;
-        bool aborted;
-        int correct;
-        size_t asks;
     } kCases[] = {
-        {"answer box", false, false, true, 2, 3},
-        {"question", true, false, true, 2, 3},
-        {"correction", false, true, false, 19, 20},
+        {"answer box", false, false},
+        {"question", true, false},
+        {"correction", false, true},
     };
     constexpr int kCloseAt = 2;
     for (const auto& c : kCases) {
@@ -466,16 +462,14 @@ TEST_F(DrillScreens, ClosingTheWindow) {
         driver.onCorrection = [](int) { return std::vector{kClose}; };
         QuitRequested = 0;
         const DrillOutcome outcome = Play("Minus bis 100 einfach", 77);
-        EXPECT_EQ(outcome.aborted, c.aborted);
-        EXPECT_EQ(outcome.correctCount, c.correct);
-        EXPECT_EQ(QuitRequested, c.aborted ? 1 : 0);
-        EXPECT_EQ(driver.asks.size(), c.asks);
+        EXPECT_TRUE(outcome.aborted);
+        EXPECT_EQ(outcome.correctCount, kCloseAt);  // the tasks before it, all right
+        EXPECT_EQ(QuitRequested, 1);
+        EXPECT_EQ(driver.asks.size(), size_t{kCloseAt} + 1);
         EXPECT_EQ(driver.questions, c.inQuestion ? 1 : 0);
         EXPECT_EQ(Trimmed(RowText(ScreenBuffer.cells, 15)), kEndLine);
         // Nothing waits after the request: at most the question's one last frame.
-        if (c.aborted) {
-            EXPECT_LE(driver.frames - driver.closedAtFrame, 2);
-        }
+        EXPECT_LE(driver.frames - driver.closedAtFrame, 2);
     }
 }
 

@@ -75,6 +75,21 @@ TEST_F(MessageBoxTest, LongTextShowsPagesOf46LinesOneKeyEach) {
     EXPECT_TRUE(SameScreen(before, ScreenBuffer.cells));
 }
 
+// A close request on the first of three pages ends the box there and stays
+// set for the caller; the screen comes back as it was.
+TEST_F(MessageBoxTest, CloseRequestEndsEveryPage) {
+    std::string text;
+    for (int i = 1; i <= 100; ++i) text += "Zeile " + std::to_string(i) + "\n";
+    const std::vector<Cell> before = ScreenBuffer.cells;
+    Script script;
+    script.Quit();
+    RunScript(script);
+    Glyphbox_MessageBox(text, "", 1, 15, 1, 0, 0);
+    EXPECT_TRUE(ScriptFinishedCleanly());  // no page waited after the request
+    EXPECT_EQ(QuitRequested, 1);
+    EXPECT_TRUE(SameScreen(before, ScreenBuffer.cells));
+}
+
 TEST_F(MessageBoxTest, MouseReleaseTurnsThePage) {
     Script script;
     script.Check([] { EXPECT_EQ(RowText(38, 24, 3), "Hey"); }).Click();
