@@ -6,8 +6,8 @@
 #include "fon_writer.h"
 #include "glyphbox.h"
 #include "graphics_driver.h"
-#include "window_noise.h"
 #include "vidl.h"
+#include "window_noise.h"
 
 namespace {
 // The test command may not hand the source tree's location on; the build knows it.
@@ -43,8 +43,12 @@ void WriteTestFont(const TempProgramDir& dir) {
 }
 
 bool WarpAndSettle(int x, int y) {
-    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
     for (int i = 0; i < 200; ++i) {
+        // Another test's window may have come over ours since the last try.
+        if (i % 20 == 0) {
+            RaiseTestWindow();
+            SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+        }
         SDL_PumpEvents();
         int mx = -1;
         int my = -1;

@@ -5,8 +5,8 @@
 
 #include "glyphbox.h"
 #include "graphics_driver.h"
-#include "window_noise.h"
 #include "vidl.h"
+#include "window_noise.h"
 
 namespace {
 std::vector<UiStep> script;

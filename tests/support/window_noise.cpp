@@ -1,6 +1,8 @@
 #include "window_noise.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <initializer_list>
 
@@ -8,4 +10,17 @@ void IgnoreWindowNoise() {
     for (const Uint8 type : {SDL_ACTIVEEVENT, SDL_VIDEOEXPOSE, SDL_MOUSEMOTION}) {
         SDL_EventState(type, SDL_IGNORE);
     }
+}
+
+void RaiseTestWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11) return;
+    // Without a window manager's frame the window itself is the top level.
+    const Window top = info.info.x11.wmwindow != 0 ? info.info.x11.wmwindow : info.info.x11.window;
+    if (top == 0) return;
+    info.info.x11.lock_func();
+    XRaiseWindow(info.info.x11.display, top);
+    XFlush(info.info.x11.display);
+    info.info.x11.unlock_func();
 }

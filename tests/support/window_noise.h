@@ -5,3 +5,7 @@
 // would land between the scripted ones and shift them by a pass; call this
 // once the window is open to drop them.
 void IgnoreWindowNoise();
+
+// Puts our window above the others, so that a pointer warped into it lands on
+// it and not on a window that covers it.
+void RaiseTestWindow();

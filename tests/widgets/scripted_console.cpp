@@ -5,8 +5,8 @@
 
 #include "glyphbox.h"
 #include "graphics_driver.h"
-#include "window_noise.h"
 #include "vidl.h"
+#include "window_noise.h"
 
 namespace {
 // The test command may not hand the source tree's location on; the build knows it.
