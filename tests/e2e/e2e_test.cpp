@@ -204,8 +204,8 @@ TEST(E2e, FlawlessDrillIsScoredAndColoursItsMenuEntry) {
         return EntryLook(s, picture, entry).background == palette[15];
     });
     CellLook look = EntryLook(s, shot, entry);
-    EXPECT_EQ(look.background, palette[15]) << Describe(look.background);
-    EXPECT_EQ(look.ink, palette[10]) << Describe(look.ink);
+    EXPECT_EQ(look.background, palette[15]);
+    EXPECT_EQ(look.ink, palette[10]);
 
     // Moved off it: grade 1's colour on the list's grey.
     s.program.Key("Down");
@@ -213,11 +213,11 @@ TEST(E2e, FlawlessDrillIsScoredAndColoursItsMenuEntry) {
         return EntryLook(s, picture, entry).background != palette[15];
     });
     look = EntryLook(s, shot, entry);
-    EXPECT_EQ(look.background, palette[8]) << Describe(look.background);
-    EXPECT_EQ(look.ink, palette[10]) << Describe(look.ink);
+    EXPECT_EQ(look.background, palette[8]);
+    EXPECT_EQ(look.ink, palette[10]);
     // An entry never played flashes between colours 6 and 14.
     const CellLook untried = EntryLook(s, shot, "Plus bis 100 mittelschwer");
-    EXPECT_EQ(untried.background, palette[8]) << Describe(untried.background);
+    EXPECT_EQ(untried.background, palette[8]);
     EXPECT_TRUE(untried.ink == palette[6] || untried.ink == palette[14]) << Describe(untried.ink);
     EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
 }
@@ -301,7 +301,7 @@ TEST(E2e, AlphabetGamePlayedToTheEnd) {
             ASSERT_TRUE(s.WaitForScreen(row));
             std::this_thread::sleep_for(100ms);
             s.program.Key(std::string(1, letter));
-            shown = s.Shows(done, 5s);
+            shown = s.Shows(done, std::chrono::seconds(5));
         }
         ASSERT_TRUE(shown) << s.Screen();
         row = next;
@@ -324,7 +324,7 @@ TEST(E2e, AlphabetGamePlayedToTheEnd) {
                                palette[10];
                     }),
                 kColumns, kRows, at.column + 2, at.row, 1);
-            EXPECT_EQ(b.ink, palette[10]) << Describe(b.ink);
+            EXPECT_EQ(b.ink, palette[10]);
         }
     }
     EXPECT_NE(s.Screen().find("Du hast 100% richtig beantwortet !"), std::string::npos)

@@ -216,6 +216,10 @@ std::string Describe(const Rgb& colour) {
            std::to_string(colour.blue);
 }
 
+void PrintTo(const Rgb& colour, std::ostream* out) {
+    *out << "rgb(" << Describe(colour) << ")";
+}
+
 std::array<Rgb, 16> ReadPalette(const std::string& path) {
     std::array<Rgb, 16> palette{};
     std::ifstream in(path);

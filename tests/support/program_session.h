@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 std::string Describe(const Rgb& colour);
+// How test failures print a colour.
+void PrintTo(const Rgb& colour, std::ostream* out);
 
 // The 16 colours of a palette file ("red,green,blue" per line).
 std::array<Rgb, 16> ReadPalette(const std::string& path);
