@@ -2,73 +2,12 @@
 // through XTEST, the screen read from the program's screen text view.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 
-#include "settings.h"
-#include "whole_program.h"
-
-using namespace std::chrono_literals;
-
-namespace fs = std::filesystem;
-
-namespace {
-const char* const kWindowed = "[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=640\nRESOLUTION_Y=400\n";
-
-struct Session {
-    explicit Session(const std::string& settings, const std::vector<std::string>& arguments = {})
-        : dump((dir.WriteSettings(settings), dir.path + "screen.txt")),
-          program(x, dir, arguments, {"NUMBOLIX_SCREEN_DUMP=" + dump}) {}
-
-    std::string Screen() const {
-        std::ifstream in(dump);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // True once the screen shows `text`; false after the timeout.
-    bool WaitForScreen(const std::string& text, std::chrono::seconds timeout = 20s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        ADD_FAILURE() << "never shown: " << text << "\n" << Screen();
-        return false;
-    }
-    bool WaitForScreenWithout(const std::string& text, std::chrono::seconds timeout = 20s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Screen().find(text) == std::string::npos) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        ADD_FAILURE() << "never went away: " << text << "\n" << Screen();
-        return false;
-    }
-    std::string General(const char* key) const {
-        return IniReadString("GENERAL", key, "<none>", dir.path + "Numbolix.ini");
-    }
-    // Escape, "JA": the end by the menu's question.
-    int LeaveByMenu() {
-        program.Key("Escape");
-        if (!WaitForScreen("Bist du sicher?")) return -1;
-        program.Key("Left Return");
-        return program.WaitExit();
-    }
-
-    XServer x;
-    TempProgramDir dir;
-    std::string dump;
-    RunningProgram program;
-};
-}  // namespace
+#include "program_session.h"
 
 TEST(ProfileProgram, FirstStartAsksTheNameThenGreetsAndEndsByTheMenu) {
-    Session s(kWindowed);
+    ProgramSession s(kWindowedSettings);
     ASSERT_TRUE(s.WaitForScreen("Hallo. Wie heisst du?"));
     EXPECT_EQ(s.General("RUN_COUNT"), "1");
     s.program.Key("a n n a Return");
@@ -80,7 +19,7 @@ TEST(ProfileProgram, FirstStartAsksTheNameThenGreetsAndEndsByTheMenu) {
 }
 
 TEST(ProfileProgram, CommandLineNameIsUsedForThisRunOnly) {
-    Session s(std::string(kWindowed) + "PLAYER_NAME=BEN\nRUN_COUNT=7\n", {"tim"});
+    ProgramSession s(std::string(kWindowedSettings) + "PLAYER_NAME=BEN\nRUN_COUNT=7\n", {"tim"});
     ASSERT_TRUE(s.WaitForScreen("HALLO TIM \u2665"));
     // "Programm Beenden" chosen directly, then "JA".
     s.program.Key("End Return");
@@ -92,14 +31,14 @@ TEST(ProfileProgram, CommandLineNameIsUsedForThisRunOnly) {
 }
 
 TEST(ProfileProgram, TwoArgumentsAreIgnored) {
-    Session s(std::string(kWindowed) + "PLAYER_NAME=BEN\n", {"anna", "bert"});
+    ProgramSession s(std::string(kWindowedSettings) + "PLAYER_NAME=BEN\n", {"anna", "bert"});
     ASSERT_TRUE(s.WaitForScreen("HALLO BEN \u2665"));
     EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
 }
 
 TEST(ProfileProgram, UnsafeCommandLineNameIsIgnoredWithAReason) {
     for (const char* name : {"../x", "a/b", "a]b", ".."}) {
-        Session s(std::string(kWindowed) + "PLAYER_NAME=BEN\n", {name});
+        ProgramSession s(std::string(kWindowedSettings) + "PLAYER_NAME=BEN\n", {name});
         ASSERT_TRUE(s.WaitForScreen("HALLO BEN \u2665")) << name;
         EXPECT_EQ(s.LeaveByMenu(), 0) << name;
         EXPECT_NE(s.program.Stderr().find("not used"), std::string::npos) << name;
@@ -107,7 +46,7 @@ TEST(ProfileProgram, UnsafeCommandLineNameIsIgnoredWithAReason) {
 }
 
 TEST(ProfileProgram, ClosingTheWindowAtTheFirstNameBoxEndsWithZero) {
-    Session s(kWindowed);
+    ProgramSession s(kWindowedSettings);
     ASSERT_TRUE(s.WaitForScreen("Hallo. Wie heisst du?"));
     EXPECT_EQ(s.program.RepeatUntilExit([&] { s.program.CloseWindow(); }), 0);
     EXPECT_EQ(s.General("PLAYER_NAME"), "<none>");
@@ -115,13 +54,14 @@ TEST(ProfileProgram, ClosingTheWindowAtTheFirstNameBoxEndsWithZero) {
 }
 
 TEST(ProfileProgram, ClosingTheWindowAtTheMenuEndsWithZero) {
-    Session s(std::string(kWindowed) + "PLAYER_NAME=ANNA\n");
+    ProgramSession s(std::string(kWindowedSettings) + "PLAYER_NAME=ANNA\n");
     ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
     EXPECT_EQ(s.program.RepeatUntilExit([&] { s.program.CloseWindow(); }), 0);
 }
 
 TEST(ProfileProgram, NameChangeFromTheMenuWritesBothProtocols) {
-    Session s(std::string(kWindowed) + "PLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=pw\n");
+    ProgramSession s(std::string(kWindowedSettings) +
+                     "PLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=pw\n");
     ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
     // "Namen aendern" is the fifth entry above the last.
     s.program.Key("End Up Up Up Up Return");
@@ -141,7 +81,7 @@ TEST(ProfileProgram, NameChangeFromTheMenuWritesBothProtocols) {
 }
 
 TEST(ProfileProgram, DiaryWrittenAndViewedFromTheMenu) {
-    Session s(std::string(kWindowed) + "PLAYER_NAME=ANNA\n");
+    ProgramSession s(std::string(kWindowedSettings) + "PLAYER_NAME=ANNA\n");
     ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
     // "In das Tagebuch schreiben" is entry 24: Home, then 24 times Down.
     std::string down = "Home";
