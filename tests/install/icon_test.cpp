@@ -58,8 +58,9 @@ TEST(Icon, WindowIconAndLauncherIconsShowOnePicture) {
         SCOPED_TRACE(entry.first);
         const std::string path = SourceDir() + "/packaging/icons/" + entry.first;
         const Picture png = LoadPicture(path, PictureLoader::Image);
-        const std::string size = std::to_string(png.width);
-        ASSERT_EQ(entry.first, size + "x" + size + "/numbolix.png") << IMG_GetError();
+        std::string name = std::to_string(png.width);
+        name += "x" + std::to_string(png.height) + "/numbolix.png";
+        ASSERT_EQ(entry.first, name) << IMG_GetError();
         ASSERT_EQ(png.height, png.width);
         ASSERT_EQ(png.width % icon.width, 0);
         const int factor = png.width / icon.width;

@@ -21,8 +21,6 @@
 #include "settings.h"
 #include "whole_program.h"
 
-using namespace std::chrono_literals;
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,10 +107,10 @@ std::string Screen(const std::string& dump) {
 }
 
 bool WaitForScreen(const std::string& dump, const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         if (Screen(dump).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ADD_FAILURE() << "never shown: " << text << "\n" << Screen(dump);
     return false;

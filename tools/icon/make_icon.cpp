@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -104,8 +105,9 @@ Picture Draw() {
                 const Glyph* glyph = FindGlyph(word.text[i]);
                 if (!glyph) continue;
                 for (int gy = 0; gy < kGlyphHeight; ++gy) {
+                    const std::string_view row = glyph->rows[gy / kScale];
                     for (int gx = 0; gx < kGlyphWidth; ++gx) {
-                        if (glyph->rows[gy / kScale][gx / kScale] != '#') continue;
+                        if (row[gx / kScale] != '#') continue;
                         const int x = left + gx + (pass == 0 ? 1 : 0);
                         const int y = word.top + gy + (pass == 0 ? 1 : 0);
                         Rgba& pixel = p[y * kSize + x];
