@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -131,6 +132,17 @@ std::string SanitizerPreload() {
         return runtime;
     }
     return "";
+}
+
+// The built program, hard-linked (or copied) into `directory`.
+std::string ProgramIn(const TempProgramDir& directory) {
+    std::string executable = directory.path + "numbolix";
+    if (!fs::exists(executable)) {
+        std::error_code linkError;
+        fs::create_hard_link(RuntimeDir() + "/numbolix", executable, linkError);
+        if (linkError) fs::copy_file(RuntimeDir() + "/numbolix", executable);
+    }
+    return executable;
 }
 
 }  // namespace
@@ -272,13 +284,12 @@ int XServer::RunTool(const std::vector<std::string>& arguments) {
 RunningProgram::RunningProgram(XServer& xServer, const TempProgramDir& directory,
                                const std::vector<std::string>& arguments,
                                const std::vector<std::string>& environment)
-    : server(xServer), executable(directory.path + "numbolix") {
-    if (!fs::exists(executable)) {
-        std::error_code linkError;
-        fs::create_hard_link(RuntimeDir() + "/numbolix", executable, linkError);
-        if (linkError) fs::copy_file(RuntimeDir() + "/numbolix", executable);
-    }
+    : RunningProgram(xServer, ProgramIn(directory), arguments, environment) {}
 
+RunningProgram::RunningProgram(XServer& xServer, std::string programFile,
+                               const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment)
+    : server(xServer), executable(std::move(programFile)) {
     std::string pattern = (fs::temp_directory_path() / "numbolix-stderr-XXXXXX").string();
     int errFd = mkostemp(pattern.data(), O_CLOEXEC);
     if (errFd < 0) throw std::runtime_error("mkostemp failed");

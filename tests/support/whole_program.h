@@ -65,6 +65,10 @@ struct RunningProgram {
     RunningProgram(XServer& server, const TempProgramDir& directory,
                    const std::vector<std::string>& arguments = {},
                    const std::vector<std::string>& environment = {});
+    // Starts the program file at `programFile` (an installed copy, a link to it).
+    RunningProgram(XServer& server, std::string programFile,
+                   const std::vector<std::string>& arguments = {},
+                   const std::vector<std::string>& environment = {});
     ~RunningProgram();  // kills the program if it still runs
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -99,7 +103,7 @@ struct RunningProgram {
     XWindow WindowForAction();
 
     XServer& server;
-    std::string executable;  // full path of the program file
+    std::string executable;  // full path of the program file as started
     pid_t pid = -1;
     int exitStatus = -1;
     std::string stderrPath;

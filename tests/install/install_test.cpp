@@ -1,0 +1,282 @@
+// `cmake --install` into a temporary prefix: the program directory with its
+// data tree, the link in bin/, the launcher and its icons; the installed
+// program started through the link; a second install over a child's files.
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros (None, Bool) would break it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "install_support.h"
+#include "program_dir.h"
+#include "settings.h"
+#include "whole_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Blanks, a shell's and the launcher's special signs: the launcher must
+// still name the program exactly.
+const char* const kPrefixName = "Kinder $HOME `100%` \"x\"";
+
+struct Installation {
+    Installation()
+        : prefix(scratch.path + kPrefixName + "/"), programDir(prefix + "lib/numbolix/") {}
+
+    // `cmake --install` of this build; its exit status, output in `log`.
+    int Install() {
+        return RunCommand({CMAKE_PROGRAM, "--install", BUILD_DIR, "--prefix", prefix}, &log);
+    }
+    std::string Read(const std::string& relative) const { return ReadFile(prefix + relative); }
+    void Write(const std::string& relative, const std::string& text) const {
+        std::ofstream(prefix + relative, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    TempProgramDir scratch;  // only for its temporary folder
+    std::string prefix;
+    std::string programDir;
+    std::string log;
+};
+
+// The [Desktop Entry] group of a launcher, key by key, values as written.
+std::map<std::string, std::string> LauncherKeys(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    std::istringstream lines(text);
+    bool inEntry = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] == '[') inEntry = line == "[Desktop Entry]";
+        const size_t equals = line.find('=');
+        if (inEntry && equals != std::string::npos)
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return keys;
+}
+
+// An Exec value as the desktop reads it: first the string escapes, then the
+// field codes (only %% here, a plain %), then the words with their quoting.
+// No words for a malformed value.
+std::vector<std::string> ExecWords(const std::string& value) {
+    std::string text;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char next = value[++i];
+            text += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        } else if (value[i] == '%') {
+            if (i + 1 == value.size() || value[++i] != '%') return {};
+            text += '%';
+        } else {
+            text += value[i];
+        }
+    }
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted && c == '\\' && i + 1 < text.size()) {
+            word += text[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && c == ' ') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted) return {};
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+std::string Screen(const std::string& dump) {
+    return ReadFile(dump);
+}
+
+bool WaitForScreen(const std::string& dump, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Screen(dump).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never shown: " << text << "\n" << Screen(dump);
+    return false;
+}
+
+// The icon a window shows its window manager (_NET_WM_ICON: width, height,
+// then one ARGB value per pixel); the first one given.
+Picture WindowIcon(XServer& x, XWindow window) {
+    Display* display = x.connection;
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Picture p;
+    if (XGetWindowProperty(display, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) != Success ||
+        !data)
+        return p;
+    // Format 32 arrives as longs.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    if (count >= 2 && values[0] * values[1] <= count - 2) {
+        p.width = static_cast<int>(values[0]);
+        p.height = static_cast<int>(values[1]);
+        for (unsigned long i = 0; i < values[0] * values[1]; ++i) {
+            const unsigned long v = values[2 + i];
+            p.pixels.push_back({static_cast<uint8_t>(v >> 16 & 0xFF),
+                                static_cast<uint8_t>(v >> 8 & 0xFF), static_cast<uint8_t>(v & 0xFF),
+                                static_cast<uint8_t>(v >> 24 & 0xFF)});
+        }
+    }
+    XFree(data);
+    return p;
+}
+
+}  // namespace
+
+TEST(Install, PutsProgramDataLinkLauncherAndIconsInPlace) {
+    Installation in;
+    ASSERT_EQ(in.Install(), 0) << in.log;
+
+    for (const char* program : {"numbolix", "numbolix-passwd"}) {
+        const fs::path path = in.programDir + program;
+        EXPECT_TRUE(fs::is_regular_file(path)) << program;
+        EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none)
+            << program;
+    }
+    // The whole data tree, as in the source.
+    const auto data = FilesBelow(SourceDir() + "/data");
+    ASSERT_TRUE(data.count("Numbolix.ini"));
+    ASSERT_TRUE(data.count("Data/Media/Numbolix.bmp"));
+    for (const auto& [name, bytes] : data) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::is_regular_file(in.programDir + name));
+        EXPECT_TRUE(ReadFile(in.programDir + name) == bytes) << "differs";
+    }
+    for (const char* folder :
+         {"Protocols", "Diaries", "Data/Fonts", "Data/Palettes", "Sounds/Computer"})
+        EXPECT_TRUE(fs::is_directory(in.programDir + folder)) << folder;
+
+    // A relative link, so the prefix may move.
+    const fs::path link = in.prefix + "bin/numbolix";
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::read_symlink(link).is_relative()) << fs::read_symlink(link);
+    EXPECT_EQ(fs::canonical(link), fs::canonical(in.programDir + "numbolix"));
+
+    const auto icons = FilesBelow(SourceDir() + "/packaging/icons");
+    ASSERT_FALSE(icons.empty());
+    for (const auto& [name, bytes] : icons) {
+        const fs::path path = fs::path(name);  // "<n>x<n>/numbolix.png"
+        const std::string installed = "share/icons/hicolor/" + path.parent_path().string() +
+                                      "/apps/" + path.filename().string();
+        EXPECT_TRUE(in.Read(installed) == bytes) << installed;
+    }
+    EXPECT_TRUE(fs::is_regular_file(in.prefix + "share/applications/numbolix.desktop"));
+}
+
+TEST(Install, LauncherIsValidAndNamesTheInstalledProgram) {
+    Installation in;
+    ASSERT_EQ(in.Install(), 0) << in.log;
+    const std::string launcher = in.prefix + "share/applications/numbolix.desktop";
+    std::string output;
+    EXPECT_EQ(RunCommand({"desktop-file-validate", launcher}, &output), 0) << output;
+    EXPECT_EQ(output, "");
+
+    auto keys = LauncherKeys(ReadFile(launcher));
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Name"], "Numbolix");
+    EXPECT_EQ(keys["Icon"], "numbolix");
+    EXPECT_EQ(keys["Categories"], "Education;Math;");
+    EXPECT_FALSE(keys["Comment"].empty());
+    EXPECT_FALSE(keys["Comment[de]"].empty());
+    EXPECT_NE(keys["Comment"], keys["Comment[de]"]);
+    const std::vector<std::string> exec = ExecWords(keys["Exec"]);
+    ASSERT_EQ(exec.size(), 1u) << keys["Exec"];
+    EXPECT_EQ(exec[0], in.programDir + "numbolix");
+    EXPECT_EQ(keys["TryExec"], in.programDir + "numbolix");
+}
+
+// Started through bin/numbolix, the program finds its data beside the real
+// file, shows its first screen and its icon, and writes its settings and
+// journal into the installed program directory.
+TEST(Install, InstalledProgramRunsFromTheLinkAndWritesIntoItsDirectory) {
+    Installation in;
+    ASSERT_EQ(in.Install(), 0) << in.log;
+    const std::string settings = in.programDir + "Numbolix.ini";
+    ASSERT_TRUE(IniWriteInt("GENERAL", "FULLSCREEN", 0, settings));
+    ASSERT_TRUE(IniWriteInt("GENERAL", "RESOLUTION_X", 640, settings));
+    ASSERT_TRUE(IniWriteInt("GENERAL", "RESOLUTION_Y", 400, settings));
+
+    XServer x;
+    const std::string dump = in.scratch.path + "screen.txt";
+    RunningProgram program(x, in.prefix + "bin/numbolix", {}, {"NUMBOLIX_SCREEN_DUMP=" + dump});
+    ASSERT_TRUE(WaitForScreen(dump, "Hallo. Wie heisst du?")) << program.Stderr();
+    EXPECT_EQ(IniReadString("GENERAL", "RUN_COUNT", "", settings), "1");
+
+    const Picture shown = WindowIcon(x, program.WaitForWindow());
+    const Picture icon = LoadPicture(in.programDir + "Data/Media/Numbolix.bmp", PictureLoader::Bmp);
+    ASSERT_EQ(icon.width, 32);
+    EXPECT_EQ(shown.width, icon.width);
+    EXPECT_EQ(shown.height, icon.height);
+    EXPECT_TRUE(shown.pixels == icon.pixels) << "the window shows another icon";
+
+    program.Key("a n n a Return");
+    ASSERT_TRUE(WaitForScreen(dump, "HALLO ANNA \u2665"));
+    program.Key("Escape");
+    ASSERT_TRUE(WaitForScreen(dump, "Bist du sicher?"));
+    program.Key("Left Return");
+    EXPECT_EQ(program.WaitExit(), 0) << program.Stderr();
+    EXPECT_EQ(IniReadString("GENERAL", "PLAYER_NAME", "", settings), "ANNA");
+    EXPECT_NE(ReadFile(in.programDir + "Protocols/ANNA.txt").find(" Name auf ANNA geaendert\n"),
+              std::string::npos);
+}
+
+// An upgrade over a child's installation keeps the child's settings and
+// journals and mends the program's own data.
+TEST(Install, SecondInstallKeepsSettingsAndJournalsAndMendsData) {
+    Installation in;
+    ASSERT_EQ(in.Install(), 0) << in.log;
+    struct FileCase {
+        const char* relative;
+        const char* written;
+        bool kept;  // else: back to the shipped bytes
+    };
+    const FileCase kFiles[] = {
+        {"Numbolix.ini", "[GENERAL]\nPLAYER_NAME=ANNA\nRUN_COUNT=41\n[HIGHSCORE_ANNA]\nX=1\n",
+         true},
+        {"Protocols/ANNA.txt", "01.02.2026 10:00:00 Plus bis 100 einfach: Note 1\n", true},
+        {"Diaries/ANNA.txt", "01.02.2026 10:05:00 Heute war schoen.\n", true},
+        {"Data/Palettes/EGA.dat", "kaputt", false},
+        {"Data/Media/Numbolix.bmp", "", false},
+    };
+    for (const FileCase& f : kFiles) in.Write("lib/numbolix/" + std::string(f.relative), f.written);
+    fs::remove(in.programDir + "Data/Fonts/ASCII.fon");
+
+    ASSERT_EQ(in.Install(), 0) << in.log;
+    for (const FileCase& f : kFiles) {
+        const std::string now = ReadFile(in.programDir + f.relative);
+        if (f.kept) {
+            EXPECT_EQ(now, f.written) << f.relative;
+        } else {
+            EXPECT_TRUE(now == ReadFile(SourceDir() + "/data/" + f.relative)) << f.relative;
+        }
+    }
+    EXPECT_TRUE(ReadFile(in.programDir + "Data/Fonts/ASCII.fon") ==
+                ReadFile(SourceDir() + "/data/Data/Fonts/ASCII.fon"));
+    EXPECT_TRUE(fs::is_symlink(in.prefix + "bin/numbolix"));
+    EXPECT_TRUE(fs::exists(in.prefix + "bin/numbolix"));
+}
