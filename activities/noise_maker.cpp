@@ -1,5 +1,7 @@
 #include "noise_maker.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -50,8 +52,9 @@ void RunNoiseMaker() {
     Vidl_PresentFrame();
 
     const std::vector<SoundSet> sets = ListSoundSets();
-    if (sets.empty()) return;
-    const int setCount = static_cast<int>(sets.size());
+    // A listing never holds INT_MAX folders, but the count must not wrap.
+    const int setCount = static_cast<int>(std::min<size_t>(sets.size(), INT_MAX));
+    if (setCount == 0) return;
     int current = 0;
     for (int i = 0; i < setCount; ++i) {
         if (sets[static_cast<size_t>(i)].shownName == "SOUNDS") {
