@@ -123,17 +123,17 @@ const std::vector<DrillSpec>& DrillCatalogue() {
 }
 
 const DrillSpec* FindDrill(const std::string& name) {
-    for (const DrillSpec& spec : DrillCatalogue()) {
-        if (spec.name == name) return &spec;
+    for (const DrillSpec& drill : DrillCatalogue()) {
+        if (drill.name == name) return &drill;
     }
     return nullptr;
 }
 
-DrillTask NextTask(const DrillSpec& spec, DrillTaskMemory& memory) {
+DrillTask NextTask(const DrillSpec& drill, DrillTaskMemory& memory) {
     // Every rule draws all operands of an attempt in order and throws the whole
     // attempt away when it fails.
     for (;;) {
-        switch (spec.rule) {
+        switch (drill.rule) {
             case DrillRule::kPlusTo100: {
                 const int32_t a = Draw(101);
                 const int32_t b = Draw(11);
@@ -189,9 +189,9 @@ DrillTask NextTask(const DrillSpec& spec, DrillTaskMemory& memory) {
             case DrillRule::kPlusMinusMedium:
                 return PlusMinus(101);
             case DrillRule::kMultiply:
-                return Multiply(spec.parameter, memory);
+                return Multiply(drill.parameter, memory);
             case DrillRule::kTimesTable:
-                return TimesTable(spec.parameter, memory);
+                return TimesTable(drill.parameter, memory);
         }
         // A rule outside the list: the plainest task rather than none.
         return TwoOperands("%i + %i =", 0, 0, 0);

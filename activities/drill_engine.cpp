@@ -33,13 +33,13 @@ std::string CounterLine(int taskNumber) {
 }
 }  // namespace
 
-DrillOutcome PlayDrill(const DrillSpec& spec) {
+DrillOutcome PlayDrill(const DrillSpec& drill) {
     DrillOutcome outcome;
-    outcome.drillName = spec.name;
+    outcome.drillName = drill.name;
     outcome.startTime = static_cast<int64_t>(std::time(nullptr));
 
     FillScreenBackground();
-    PrintCentered(kTitleRow, UpperCaseAscii(spec.name), 15, -1);
+    PrintCentered(kTitleRow, UpperCaseAscii(drill.name), 15, -1);
 
     DrillTaskMemory memory;
     int correct = 0;
@@ -49,7 +49,7 @@ DrillOutcome PlayDrill(const DrillSpec& spec) {
             outcome.aborted = true;
             break;
         }
-        const DrillTask task = NextTask(spec, memory);
+        const DrillTask task = NextTask(drill, memory);
         PrintCentered(kCounterRow, CounterLine(taskNumber), 15, -1);
         std::string typed;
         if (!AskTask(task, typed)) {

@@ -2,6 +2,6 @@
 
 // Kept apart from the screens so that they can be built and tried without the
 // evaluation.
-void RunDrill(const DrillSpec& spec) {
-    EvaluateDrill(PlayDrill(spec));
+void RunDrill(const DrillSpec& drill) {
+    EvaluateDrill(PlayDrill(drill));
 }

@@ -53,13 +53,13 @@ const DrillSpec* FindDrill(const std::string& name);
 
 // The next task of a run, its operands drawn from NextRandom. A level or factor
 // outside its range is taken as the nearest one inside.
-DrillTask NextTask(const DrillSpec& spec, DrillTaskMemory& memory);
+DrillTask NextTask(const DrillSpec& drill, DrillTaskMemory& memory);
 
 // Reads a typed answer: an optional sign, then digits; a lone sign is 0.
 int32_t ReadAnswer(const std::string& typed);
 
 // Runs the drill's screens up to the end line and returns what it hands to the
 // evaluation. A closed window ends the run as an aborted one.
-DrillOutcome PlayDrill(const DrillSpec& spec);
+DrillOutcome PlayDrill(const DrillSpec& drill);
 // PlayDrill, then EvaluateDrill with its outcome.
-void RunDrill(const DrillSpec& spec);
+void RunDrill(const DrillSpec& drill);

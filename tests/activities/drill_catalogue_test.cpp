@@ -311,8 +311,8 @@ TEST(DrillCatalogue, ManyTasksStayInsideTheirRules) {
     const std::vector<RuleCase> cases = Cases();
     for (size_t i = 0; i < cases.size(); ++i) {
         const RuleCase& rule = cases[i];
-        const DrillSpec& spec = DrillCatalogue().at(i);
-        SCOPED_TRACE(spec.name);
+        const DrillSpec& drill = DrillCatalogue().at(i);
+        SCOPED_TRACE(drill.name);
         const std::map<std::string, int> valid = AllTasks(rule);
         std::set<std::string> seen;
         bool swappedPairFollowed = false;
@@ -322,7 +322,7 @@ TEST(DrillCatalogue, ManyTasksStayInsideTheirRules) {
         for (int k = 0; k < kTaskCount; ++k) {
             const bool firstOfRun = k % DRILL_TASK_COUNT == 0;
             if (firstOfRun) memory = DrillTaskMemory{};
-            const DrillTask task = NextTask(spec, memory);
+            const DrillTask task = NextTask(drill, memory);
             const auto found = valid.find(task.text);
             ASSERT_NE(found, valid.end()) << "task " << k << ": \"" << task.text << "\"";
             ASSERT_EQ(task.answer, found->second) << task.text;
@@ -372,12 +372,12 @@ TEST(DrillCatalogue, RejectedTasksNeverOccur) {
         {"Malnehmen mit 9", "11 \xF9 9 ="},
     };
     for (const auto& never : kNever) {
-        const DrillSpec* spec = FindDrill(never.drill);
-        ASSERT_NE(spec, nullptr) << never.drill;
+        const DrillSpec* drill = FindDrill(never.drill);
+        ASSERT_NE(drill, nullptr) << never.drill;
         SeedRandom(7);
         DrillTaskMemory memory;
         for (int k = 0; k < kTaskCount; ++k) {
-            ASSERT_NE(NextTask(*spec, memory).text, never.task) << never.drill;
+            ASSERT_NE(NextTask(*drill, memory).text, never.task) << never.drill;
         }
     }
 }
@@ -403,8 +403,8 @@ TEST(DrillCatalogue, FirstTaskFromAKnownSeed) {
 TEST(DrillCatalogue, DrawOrderAndRedrawsFollowTheGenerator) {
     const std::vector<RuleCase> cases = Cases();
     for (size_t i = 0; i < cases.size(); ++i) {
-        const DrillSpec& spec = DrillCatalogue().at(i);
-        SCOPED_TRACE(spec.name);
+        const DrillSpec& drill = DrillCatalogue().at(i);
+        SCOPED_TRACE(drill.name);
         for (const uint32_t seed : {1u, 4242u, 0xdeadbeefu}) {
             SeedRandom(seed);
             Reference reference{{seed}, false, {}};
@@ -415,7 +415,7 @@ TEST(DrillCatalogue, DrawOrderAndRedrawsFollowTheGenerator) {
                     reference.hasPrevious = false;
                 }
                 const DrillTask expected = reference.Next(cases[i]);
-                const DrillTask task = NextTask(spec, memory);
+                const DrillTask task = NextTask(drill, memory);
                 ASSERT_EQ(task.text, expected.text) << "seed " << seed << " task " << k;
                 ASSERT_EQ(task.answer, expected.answer);
             }
@@ -438,7 +438,7 @@ TEST(DrillCatalogue, FirstTaskOfARunIsNeverRedrawn) {
         {"Malnehmen mit 9", 11, false},
     };
     for (const auto& rule : kRules) {
-        const DrillSpec& spec = *FindDrill(rule.drill);
+        const DrillSpec& drill = *FindDrill(rule.drill);
         SCOPED_TRACE(rule.drill);
         int zeroStarts = 0;
         for (uint32_t seed = 1; seed <= 5000; ++seed) {
@@ -452,10 +452,10 @@ TEST(DrillCatalogue, FirstTaskOfARunIsNeverRedrawn) {
             // The previous run ended with this very task.
             SeedRandom(seed);
             DrillTaskMemory previousRun;
-            const DrillTask last = NextTask(spec, previousRun);
+            const DrillTask last = NextTask(drill, previousRun);
             SeedRandom(seed);
             DrillTaskMemory fresh;
-            const DrillTask first = NextTask(spec, fresh);
+            const DrillTask first = NextTask(drill, fresh);
             ASSERT_EQ(first.text, last.text) << "seed " << seed;
             ASSERT_EQ(NextRandom(), after.Next()) << "seed " << seed;
             if (a == 0 && (!rule.pair || b == 0)) {

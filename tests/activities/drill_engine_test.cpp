@@ -209,12 +209,12 @@ std::vector<KeyPress> RightAnswer(int, const std::string&, int answer) {
     return Typed(std::to_string(answer));
 }
 
-// The tasks a fresh run of `spec` makes from `seed`.
-std::vector<std::string> TasksFrom(const DrillSpec& spec, uint32_t seed) {
+// The tasks a fresh run of `drill` makes from `seed`.
+std::vector<std::string> TasksFrom(const DrillSpec& drill, uint32_t seed) {
     SeedRandom(seed);
     DrillTaskMemory memory;
     std::vector<std::string> tasks(DRILL_TASK_COUNT);
-    for (std::string& task : tasks) task = NextTask(spec, memory).text;
+    for (std::string& task : tasks) task = NextTask(drill, memory).text;
     return tasks;
 }
 
@@ -250,12 +250,12 @@ protected:
     }
 
     DrillOutcome Play(const char* name, uint32_t seed) {
-        const DrillSpec* spec = FindDrill(name);
-        EXPECT_NE(spec, nullptr) << name;
-        if (!spec) return {};
+        const DrillSpec* drill = FindDrill(name);
+        EXPECT_NE(drill, nullptr) << name;
+        if (!drill) return {};
         SeedRandom(seed);
         before = static_cast<int64_t>(std::time(nullptr));
-        DrillOutcome outcome = PlayDrill(*spec);
+        DrillOutcome outcome = PlayDrill(*drill);
         after = static_cast<int64_t>(std::time(nullptr));
         EXPECT_EQ(driver.failure, "");
         // Only the release of the last key may be left: no frame follows it.
@@ -351,14 +351,14 @@ TEST_F(DrillScreens, WrongAnswerShowsTheCorrectionAndMovesOn) {
 // A leading plus counts as the number; a lone minus reads 0.
 TEST_F(DrillScreens, SignedAnswers) {
     // A seed whose first task has the answer 0 and whose second does not.
-    const DrillSpec& spec = *FindDrill("Malnehmen einfach");
+    const DrillSpec& drill = *FindDrill("Malnehmen einfach");
     uint32_t seed = 1;
     for (;; ++seed) {
         SeedRandom(seed);
         DrillTaskMemory memory;
-        const DrillTask first = NextTask(spec, memory);
-        const DrillTask second = NextTask(spec, memory);
-        const DrillTask third = NextTask(spec, memory);
+        const DrillTask first = NextTask(drill, memory);
+        const DrillTask second = NextTask(drill, memory);
+        const DrillTask third = NextTask(drill, memory);
         if (first.answer == 0 && second.answer != 0 && third.answer != 0) break;
     }
     const struct {
