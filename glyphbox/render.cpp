@@ -38,6 +38,11 @@ void DrawAtlasCell(int code, int x, int y) {
                               console.cellHeight, at.u, at.v, static_cast<float>(console.cellWidth),
                               static_cast<float>(console.cellHeight));
 }
+
+const Cell& CellAt(int column, int row) {
+    return ScreenBuffer.cells[static_cast<size_t>(row) * static_cast<size_t>(ScreenBuffer.width) +
+                              static_cast<size_t>(column)];
+}
 }  // namespace
 
 void Glyphbox_DrawColorQuad(int x, int y, int width, int height, uint8_t red, uint8_t green,
@@ -85,9 +90,7 @@ void Glyphbox_Render(int opacity) {
     glBegin(GL_QUADS);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
-            const Cell& cell =
-                ScreenBuffer.cells[static_cast<size_t>(r) * static_cast<size_t>(width) +
-                                   static_cast<size_t>(c)];
+            const Cell& cell = CellAt(c, r);
             const bool underPointer = highlight && c == pointerColumn && r == pointerRow;
             const PaletteEntry& colour = Colour(underPointer ? cell.foreground : cell.background);
             Glyphbox_DrawColorQuad(offset.x + c * console.cellWidth,
@@ -102,9 +105,7 @@ void Glyphbox_Render(int opacity) {
     glBegin(GL_QUADS);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
-            const Cell& cell =
-                ScreenBuffer.cells[static_cast<size_t>(r) * static_cast<size_t>(width) +
-                                   static_cast<size_t>(c)];
+            const Cell& cell = CellAt(c, r);
             const bool underPointer = highlight && c == pointerColumn && r == pointerRow;
             const int index = underPointer ? cell.background : cell.foreground;
             const int x = offset.x + c * console.cellWidth;
