@@ -271,6 +271,27 @@ TEST_F(Events, ReleaseStartsTheRuleAfresh) {
     EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), 13);
 }
 
+// SDL's millisecond counter wraps after 49 days. A repeat time stamped 50 ms
+// before the wrap is due once the counter has wrapped to now; a time ahead
+// of now is not due, however it compares as an unsigned number.
+TEST_F(Events, RepeatTimeFromBeforeTheTickWrapIsDueAfterIt) {
+    const SDL_Event record = KeyDown(SDLK_RIGHT, 0);
+    const Uint32 now = SDL_GetTicks();
+    const struct {
+        Uint32 nextRepeat;
+        int key;
+    } cases[] = {
+        {0xFFFFFFFFu - 49, SDLK_RIGHT},  // stamped before the wrap, now after it
+        {now + 0x7FFFFFF0u, 0},          // far ahead, but ahead
+        {now + 1000, 0},
+        {now - 1000, SDLK_RIGHT},
+    };
+    for (const auto& c : cases) {
+        KeyRepeat repeat{SDLK_RIGHT, c.nextRepeat};
+        EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), c.key) << c.nextRepeat;
+    }
+}
+
 double MillisecondsPerFrame(int frames) {
     Vidl_PresentFrame();  // the count starts from here
     const Uint32 start = SDL_GetTicks();
