@@ -90,6 +90,19 @@ TEST_F(JournalScreens, EscapeInTheDiaryWritesAndShowsNothing) {
     EXPECT_FALSE(Exists("Protocols/ANNA.txt"));
 }
 
+TEST_F(JournalScreens, ClosingTheWindowInTheDiarySavesNothing) {
+    // The input box hands the typed text back on a close; that is no entry.
+    std::vector<UiStep> steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
+    for (const UiStep& key : Type("hallo")) steps.push_back(key);
+    steps.push_back(Close());
+    RunScript(steps);
+    WriteDiaryEntry();
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+    EXPECT_EQ(QuitRequested, 1);
+    EXPECT_FALSE(Exists("Diaries/ANNA.txt"));
+    EXPECT_FALSE(Exists("Protocols/ANNA.txt"));
+}
+
 TEST_F(JournalScreens, MissingDiaryFolderShowsTheErrorAndSkipsTheRest) {
     fs::remove_all(dir.path + "Diaries");
     int soundsAtError = -1;
