@@ -117,6 +117,14 @@ TEST_F(ProfileScreens, StoredNameIsUsedAsStored) {
     EXPECT_EQ(General("RUN_COUNT"), "1");
 }
 
+TEST_F(ProfileScreens, RunCountAtItsLimitStaysThere) {
+    dir.WriteSettings("[GENERAL]\nPLAYER_NAME=ANNA\nRUN_COUNT=2147483647\n");
+    RunScript({});
+    InitPlayerProfile();
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+    EXPECT_EQ(General("RUN_COUNT"), "2147483647");
+}
+
 TEST_F(ProfileScreens, UnsafeStoredNamesCountAsNone) {
     const char* const stored[] = {"../X", "A/B", "A\\B", "A]B", ".", "..", "A\tB", "/tmp/X"};
     for (const char* name : stored) {

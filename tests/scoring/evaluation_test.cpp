@@ -355,6 +355,9 @@ TEST_F(Evaluation, ScoreStoreKeepsTheBestAndCountsEveryScoredRun) {
         {"same, no time", "85", "2", nullptr, "1", 17, 12000, faster, "85", "2", "12000", "2"},
         {"worse", "90", "1", "100", "6", 17, 50, nullptr, "90", "1", "100", "7"},
         {"broken percent", "abc", "2", "100", "2", 17, 300, nullptr, p85, "2", "300", "3"},
+        // A hand-edited count at the limit stays there instead of turning negative.
+        {"played at the limit", "90", "1", "100", "2147483647", 17, 50, nullptr, "90", "1", "100",
+         "2147483647"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
