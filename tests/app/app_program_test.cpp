@@ -17,11 +17,15 @@ namespace {
 const char kVidlMessage[] = "Can't initialize Vidl.\n\nCheck Display Settings in Numbolix.ini";
 const char kBufferMessage[] =
     "Can't initialize screen buffer.\n\nMake sure that all settings in Numbolix.ini are valid.";
+const char kFontMessage[] =
+    "Can't initialize font.\n\nMake sure that ASCII.fon is a valid bitmap font and has a fixed "
+    "character width.";
 
 // Exit statuses as the shell sees them: the low 8 bits of the negative codes.
 constexpr int kStatusAlreadyRunning = 254;
 constexpr int kStatusNoVideo = 253;
 constexpr int kStatusNoScreenBuffer = 250;
+constexpr int kStatusNoFont = 249;
 
 }  // namespace
 
@@ -41,6 +45,10 @@ TEST(Program, ImpossibleSettingsShowTheirMessageAndEndWithTheirCode) {
         {"[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=320\nRESOLUTION_Y=200\n[TEXT_MODE]\nCHARS_VERT=-"
          "1\n",
          kStatusNoScreenBuffer, kBufferMessage},
+        // More columns than pixels leave a cell no pixel wide: no face can fit.
+        {"[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=320\nRESOLUTION_Y=200\n[TEXT_MODE]\nCHARS_HORZ="
+         "400\n",
+         kStatusNoFont, kFontMessage},
     };
     for (const FailedStartCase& c : kCases) {
         SCOPED_TRACE(c.settings);

@@ -125,6 +125,17 @@ TEST_F(ConsoleStart, EachFailingStepHasItsCode) {
     }
 }
 
+// After a start that found no cell size the pointer still maps, to the
+// first cell, instead of dividing by a width of 0.
+TEST_F(ConsoleStart, WithoutACellSizeThePointerMapsToTheFirstCell) {
+    ASSERT_EQ(Start(640, 480, 2000, 50, 3), -4);
+    int column = -1;
+    int row = -1;
+    Glyphbox_MouseToCell(column, row);
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(row, 0);
+}
+
 TEST(ConsoleBuffer, RefusesEmptyAndOversizedGrids) {
     struct {
         int columns, rows, result;

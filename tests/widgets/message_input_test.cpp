@@ -440,6 +440,24 @@ TEST_F(InputBoxTest, PendingQuitReturnsAtOnce) {
     EXPECT_EQ(answer, "3");
 }
 
+// A prompt wider than the screen leaves a field of no cells: the box and
+// prompt are clipped, typing still edits the answer, the screen comes back.
+TEST_F(InputBoxTest, PromptWiderThanTheScreenLeavesNoField) {
+    const std::vector<Cell> before = ScreenBuffer.cells;
+    Script script;
+    script.Key(SDLK_a, 'a')
+        .Key(SDLK_b, 'b')
+        .Check([] { EXPECT_EQ(RowText(0, 24, 80), std::string(80, 'x')); })
+        .Press(SDLK_RETURN, 13);
+    RunScript(script);
+    std::string answer;
+    EXPECT_EQ(Glyphbox_InputBox(answer, "", "", std::string(90, 'x'), 16, 0, 0, 1, 1, 15, 1, 15, 0),
+              1);
+    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_EQ(answer, "ab");
+    EXPECT_TRUE(SameScreen(before, ScreenBuffer.cells));
+}
+
 // A field at the right edge: -1 takes at most screen width - x - 2 cells, and
 // text never lands outside the field.
 TEST_F(InputBoxTest, FieldWidthFollowsTheScreenEdge) {
