@@ -59,6 +59,22 @@ TEST(ProfileProgram, ClosingTheWindowAtTheMenuEndsWithZero) {
     EXPECT_EQ(s.program.RepeatUntilExit([&] { s.program.CloseWindow(); }), 0);
 }
 
+// A machine without a sound device still runs the trainer, silently: the
+// greeting's voice and a diary entry's typewriter are simply not heard.
+TEST(ProfileProgram, WithoutASoundDeviceTheTrainerRunsSilently) {
+    ProgramSession s(std::string(kWindowedSettings) + "PLAYER_NAME=ANNA\n", {},
+                     {"SDL_AUDIODRIVER=no-such-device"});
+    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665")) << s.program.Stderr();
+    ASSERT_TRUE(s.ChooseMenuEntry("In das Tagebuch schreiben"));
+    ASSERT_TRUE(s.WaitForScreen("Schreibe etwas in dein Tagebuch :"));
+    s.program.Key("h i Return");
+    ASSERT_TRUE(s.WaitForScreen("Gespeichert!"));
+    s.program.Key("Return");
+    ASSERT_TRUE(s.WaitForMenu());
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
+    EXPECT_NE(s.dir.Read("Diaries/ANNA.txt").find(" hi\n"), std::string::npos);
+}
+
 TEST(ProfileProgram, NameChangeFromTheMenuWritesBothProtocols) {
     ProgramSession s(std::string(kWindowedSettings) +
                      "PLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=pw\n");

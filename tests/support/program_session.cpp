@@ -52,10 +52,18 @@ Rgb Unpacked(uint32_t value) {
 
 // ---- ProgramSession -----------------------------------------------------------
 
+namespace {
+std::vector<std::string> With(std::vector<std::string> environment, std::string entry) {
+    environment.push_back(std::move(entry));
+    return environment;
+}
+}  // namespace
+
 ProgramSession::ProgramSession(const std::string& settings,
-                               const std::vector<std::string>& arguments)
+                               const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment)
     : dump((dir.WriteSettings(settings), dir.path + "screen.txt")),
-      program(x, dir, arguments, {"NUMBOLIX_SCREEN_DUMP=" + dump}) {}
+      program(x, dir, arguments, With(environment, "NUMBOLIX_SCREEN_DUMP=" + dump)) {}
 
 std::string ProgramSession::Screen() const {
     std::ifstream in(dump, std::ios::binary);

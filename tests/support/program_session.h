@@ -20,9 +20,11 @@ inline constexpr std::chrono::seconds kScreenTimeout{40};
 extern const char* const kWindowedSettings;
 
 struct ProgramSession {
-    // `settings` replaces Numbolix.ini before the start.
+    // `settings` replaces Numbolix.ini before the start; `environment`
+    // entries ("NAME=value") win over the inherited ones.
     explicit ProgramSession(const std::string& settings,
-                            const std::vector<std::string>& arguments = {});
+                            const std::vector<std::string>& arguments = {},
+                            const std::vector<std::string>& environment = {});
 
     // The last screen the program presented, one line per row (UTF-8).
     std::string Screen() const;
