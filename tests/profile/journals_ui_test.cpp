@@ -76,31 +76,31 @@ TEST_F(JournalScreens, DiaryBoxShowsTitleAndPromptInItsColours) {
     EXPECT_EQ(prompt->background, 6);
 }
 
-TEST_F(JournalScreens, EscapeInTheDiaryWritesAndShowsNothing) {
-    // Typed text undone by the first Escape, the box left by the second.
-    std::vector<UiStep> steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
-    for (const UiStep& key : Type("hallo")) steps.push_back(key);
-    steps.push_back(Escape());
-    steps.push_back(Escape());
-    RunScript(steps);
-    WriteDiaryEntry();
-    // Any box after the input box would wait for a key the script never sends.
-    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
-    EXPECT_FALSE(Exists("Diaries/ANNA.txt"));
-    EXPECT_FALSE(Exists("Protocols/ANNA.txt"));
-}
-
-TEST_F(JournalScreens, ClosingTheWindowInTheDiarySavesNothing) {
-    // The input box hands the typed text back on a close; that is no entry.
-    std::vector<UiStep> steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
-    for (const UiStep& key : Type("hallo")) steps.push_back(key);
-    steps.push_back(Close());
-    RunScript(steps);
-    WriteDiaryEntry();
-    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
-    EXPECT_EQ(QuitRequested, 1);
-    EXPECT_FALSE(Exists("Diaries/ANNA.txt"));
-    EXPECT_FALSE(Exists("Protocols/ANNA.txt"));
+// "hallo" typed, then the box left without confirming: two Escapes (the
+// first undoes the typing) or a closed window, whose input box hands the typed
+// text back, which is no entry either.
+TEST_F(JournalScreens, LeavingTheDiaryUnconfirmedWritesAndShowsNothing) {
+    const struct {
+        const char* how;
+        std::vector<UiStep> leave;
+        int quit;
+    } cases[] = {
+        {"Escape twice", {Escape(), Escape()}, 0},
+        {"window closed", {Close()}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<UiStep> steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
+        for (const UiStep& key : Type("hallo")) steps.push_back(key);
+        steps.insert(steps.end(), c.leave.begin(), c.leave.end());
+        RunScript(steps);
+        WriteDiaryEntry();
+        // Any box after the input box would wait for a key the script never sends.
+        ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+        EXPECT_EQ(QuitRequested, c.quit);
+        EXPECT_FALSE(Exists("Diaries/ANNA.txt"));
+        EXPECT_FALSE(Exists("Protocols/ANNA.txt"));
+    }
 }
 
 TEST_F(JournalScreens, MissingDiaryFolderShowsTheErrorAndSkipsTheRest) {
