@@ -70,7 +70,8 @@ TEST(ProfileProgram, WithoutASoundDeviceTheTrainerRunsSilently) {
     s.program.Key("h i Return");
     ASSERT_TRUE(s.WaitForScreen("Gespeichert!"));
     s.program.Key("Return");
-    ASSERT_TRUE(s.WaitForMenu());
+    // The box stands beside the menu; only the menu's own loop draws it away.
+    ASSERT_TRUE(s.WaitForScreenWithout("Gespeichert!"));
     EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
     EXPECT_NE(s.dir.Read("Diaries/ANNA.txt").find(" hi\n"), std::string::npos);
 }
