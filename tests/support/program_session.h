@@ -21,7 +21,7 @@ extern const char* const kWindowedSettings;
 
 struct ProgramSession {
     // `settings` replaces Numbolix.ini before the start; `environment`
-    // entries ("NAME=value") win over the inherited ones.
+    // entries ("NAME=value") are handed on as RunningProgram takes them.
     explicit ProgramSession(const std::string& settings,
                             const std::vector<std::string>& arguments = {},
                             const std::vector<std::string>& environment = {});

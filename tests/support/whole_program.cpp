@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -63,19 +64,22 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     _exit(127);
 }
 
+// The inherited environment without `removed`, then `overrides` in order: a
+// later entry replaces any earlier one of its name, so a caller's entry wins
+// over the harness's own.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides,
                                          const std::vector<std::string>& removed) {
-    std::vector<std::string> result;
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> result;
     for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        std::string name = nameOf(entry);
-        bool replaced = false;
-        for (const std::string& o : overrides) replaced = replaced || nameOf(o) == name;
-        for (const std::string& r : removed) replaced = replaced || r == name;
-        if (!replaced) result.push_back(entry);
+        const std::string entry = *e;
+        if (std::find(removed.begin(), removed.end(), nameOf(entry)) == removed.end())
+            result.push_back(entry);
     }
-    result.insert(result.end(), overrides.begin(), overrides.end());
+    for (const std::string& o : overrides) {
+        std::erase_if(result, [&](const std::string& entry) { return nameOf(entry) == nameOf(o); });
+        result.push_back(o);
+    }
     return result;
 }
 

@@ -61,7 +61,8 @@ struct XServer {
 struct RunningProgram {
     static constexpr const char* kWindowTitle = "Numbolix ";
 
-    // `environment` entries are "NAME=value" and win over the inherited ones.
+    // `environment` entries are "NAME=value" and win over the inherited ones
+    // and the harness's own (the dummy sound driver, say).
     RunningProgram(XServer& server, const TempProgramDir& directory,
                    const std::vector<std::string>& arguments = {},
                    const std::vector<std::string>& environment = {});
