@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "program_session.h"
 
@@ -59,23 +60,6 @@ TEST(ProfileProgram, ClosingTheWindowAtTheMenuEndsWithZero) {
     EXPECT_EQ(s.program.RepeatUntilExit([&] { s.program.CloseWindow(); }), 0);
 }
 
-// A machine without a sound device still runs the trainer, silently: the
-// greeting's voice and a diary entry's typewriter are simply not heard.
-TEST(ProfileProgram, WithoutASoundDeviceTheTrainerRunsSilently) {
-    ProgramSession s(std::string(kWindowedSettings) + "PLAYER_NAME=ANNA\n", {},
-                     {"SDL_AUDIODRIVER=no-such-device"});
-    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665")) << s.program.Stderr();
-    ASSERT_TRUE(s.ChooseMenuEntry("In das Tagebuch schreiben"));
-    ASSERT_TRUE(s.WaitForScreen("Schreibe etwas in dein Tagebuch :"));
-    s.program.Key("h i Return");
-    ASSERT_TRUE(s.WaitForScreen("Gespeichert!"));
-    s.program.Key("Return");
-    // The box stands beside the menu; only the menu's own loop draws it away.
-    ASSERT_TRUE(s.WaitForScreenWithout("Gespeichert!"));
-    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
-    EXPECT_NE(s.dir.Read("Diaries/ANNA.txt").find(" hi\n"), std::string::npos);
-}
-
 TEST(ProfileProgram, NameChangeFromTheMenuWritesBothProtocols) {
     ProgramSession s(std::string(kWindowedSettings) +
                      "PLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=pw\n");
@@ -97,26 +81,39 @@ TEST(ProfileProgram, NameChangeFromTheMenuWritesBothProtocols) {
     EXPECT_NE(s.dir.Read("Protocols/BEN.txt").find(" Name auf BEN geaendert\n"), std::string::npos);
 }
 
+// Also on a machine without a sound device: the greeting's voice and the
+// typewriter are simply not heard.
 TEST(ProfileProgram, DiaryWrittenAndViewedFromTheMenu) {
-    ProgramSession s(std::string(kWindowedSettings) + "PLAYER_NAME=ANNA\n");
-    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
-    // "In das Tagebuch schreiben" is entry 24: Home, then 24 times Down.
-    std::string down = "Home";
-    for (int i = 0; i < 24; ++i) down += " Down";
-    s.program.Key(down + " Return");
-    ASSERT_TRUE(s.WaitForScreen("MEIN TAGEBUCH"));
-    s.program.Key("h a l l o Return");
-    ASSERT_TRUE(s.WaitForScreen("Gespeichert!"));
-    s.program.Key("Return");
-    ASSERT_TRUE(s.WaitForScreenWithout("Gespeichert!"));
-    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
-    // "Tagebuch ansehen" is the next entry; the menu reopens on the last one chosen.
-    s.program.Key("Down Return");
-    ASSERT_TRUE(s.WaitForScreen(" hallo"));
-    s.program.Key("Return");
-    ASSERT_TRUE(s.WaitForScreenWithout(" hallo"));
-    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
-    EXPECT_NE(s.dir.Read("Diaries/ANNA.txt").find(" hallo\n"), std::string::npos);
-    EXPECT_NE(s.dir.Read("Protocols/ANNA.txt").find(" In das Tagebuch geschrieben\n"),
-              std::string::npos);
+    const struct {
+        const char* sound;
+        std::vector<std::string> environment;
+    } cases[] = {
+        {"dummy sound device", {}},
+        {"no sound device", {"SDL_AUDIODRIVER=no-such-device"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        ProgramSession s(std::string(kWindowedSettings) + "PLAYER_NAME=ANNA\n", {}, c.environment);
+        ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665")) << s.program.Stderr();
+        // "In das Tagebuch schreiben" is entry 24: Home, then 24 times Down.
+        std::string down = "Home";
+        for (int i = 0; i < 24; ++i) down += " Down";
+        s.program.Key(down + " Return");
+        ASSERT_TRUE(s.WaitForScreen("MEIN TAGEBUCH"));
+        s.program.Key("h a l l o Return");
+        ASSERT_TRUE(s.WaitForScreen("Gespeichert!"));
+        s.program.Key("Return");
+        // The box stands beside the menu; only the menu's own loop draws it away.
+        ASSERT_TRUE(s.WaitForScreenWithout("Gespeichert!"));
+        ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
+        // "Tagebuch ansehen" is the next entry; the menu reopens on the last one chosen.
+        s.program.Key("Down Return");
+        ASSERT_TRUE(s.WaitForScreen(" hallo"));
+        s.program.Key("Return");
+        ASSERT_TRUE(s.WaitForScreenWithout(" hallo"));
+        EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
+        EXPECT_NE(s.dir.Read("Diaries/ANNA.txt").find(" hallo\n"), std::string::npos);
+        EXPECT_NE(s.dir.Read("Protocols/ANNA.txt").find(" In das Tagebuch geschrieben\n"),
+                  std::string::npos);
+    }
 }
