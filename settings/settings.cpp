@@ -147,3 +147,11 @@ int IniWriteFloat(const std::string& section, const std::string& key, double val
     if (error != std::errc()) return 0;
     return IniWriteString(section, key, std::string(text, end), path);
 }
+
+int IniWriteBatch(const std::vector<IniWrite>& writes, const std::string& path) {
+    int stored = 1;
+    for (const IniWrite& write : writes) {
+        if (IniWriteString(write.section, write.key, write.value, path) == 0) stored = 0;
+    }
+    return stored;
+}

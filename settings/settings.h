@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 std::string IniReadString(const std::string& section, const std::string& key,
                           const std::string& fallback, const std::string& path);
@@ -18,3 +19,12 @@ int IniWriteInt(const std::string& section, const std::string& key, int value,
                 const std::string& path);
 int IniWriteFloat(const std::string& section, const std::string& key, double value,
                   const std::string& path);
+
+// One key of a batch write; the value is stored as IniWriteString stores it.
+struct IniWrite {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+// Writes every entry of `writes`; non-zero when all were stored.
+int IniWriteBatch(const std::vector<IniWrite>& writes, const std::string& path);
