@@ -136,47 +136,59 @@ std::string ShippedSettings() {
 // rename has been made and the new one from then on; the temporary that a
 // kill leaves is removed by the clean-up that the next start runs.
 TEST(SettingsBatch, AKillAtAnyStepLeavesTheFileWhollyBeforeOrAfter) {
-    TempProgramDir dir;
-    const std::string path = dir.path + "Numbolix.ini";
-    const std::string before =
+    const std::string shipped =
         ShippedSettings() + "\n[HIGHSCORE_ANNA]\nPLUS BIS 100 EINFACH_PERCENT=70   # best\n";
-    dir.WriteSettings(before);
-    const std::vector<std::string> names = Names(dir.path);
+    // The settings file a save starts from; null: none yet.
+    const char* const kStarts[] = {shipped.c_str(), nullptr};
+    for (const char* start : kStarts) {
+        SCOPED_TRACE(start ? "over the shipped file" : "no file yet");
+        TempProgramDir dir;
+        const std::string path = dir.path + "Numbolix.ini";
+        auto setUp = [&] {
+            if (start) {
+                dir.WriteSettings(start);
+            } else {
+                fs::remove(path);
+            }
+        };
+        auto state = [&] { return fs::exists(path) ? ReadFile(path) : "(no file)"; };
+        setUp();
+        const std::string before = state();
+        const std::vector<std::string> names = Names(dir.path);
 
-    WriterRun whole = RunWriter(path, "0");
-    ASSERT_TRUE(WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0) << whole.steps;
-    const std::string after = ReadFile(path);
-    ASSERT_NE(after, before);
-    const std::vector<std::string> steps = StepNames(whole.steps);
-    const auto renameStep = std::find(steps.begin(), steps.end(), "rename");
-    ASSERT_NE(renameStep, steps.end()) << whole.steps;
-    const size_t renameAt = static_cast<size_t>(renameStep - steps.begin()) + 1;
-    ASSERT_EQ(std::count(steps.begin(), steps.end(), "rename"), 1) << "one replacement";
+        WriterRun whole = RunWriter(path, "0");
+        ASSERT_TRUE(WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0) << whole.steps;
+        const std::string after = state();
+        const std::vector<std::string> namesAfter = Names(dir.path);
+        ASSERT_NE(after, before);
+        const std::vector<std::string> steps = StepNames(whole.steps);
+        const auto renameStep = std::find(steps.begin(), steps.end(), "rename");
+        ASSERT_NE(renameStep, steps.end()) << whole.steps;
+        const size_t renameAt = static_cast<size_t>(renameStep - steps.begin()) + 1;
+        ASSERT_EQ(std::count(steps.begin(), steps.end(), "rename"), 1) << "one replacement";
 
-    int sawBefore = 0, sawAfter = 0;
-    for (const char* moment : {"", "+"}) {
-        for (size_t k = 1; k <= steps.size(); ++k) {
-            const std::string step = std::to_string(k) + moment;
-            SCOPED_TRACE("killed " + std::string(*moment ? "after" : "before") + " step " +
-                         std::to_string(k) + " (" + steps[k - 1] + ")");
-            dir.WriteSettings(before);
-            WriterRun run = RunWriter(path, step);
-            ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << run.steps;
-            const std::string now = ReadFile(path);
-            const bool renamed = k > renameAt || (k == renameAt && *moment);
-            EXPECT_EQ(now, renamed ? after : before);
-            (now == before ? sawBefore : sawAfter)++;
-            std::printf("kill %-7s step %zu %-9s -> %s\n", *moment ? "after" : "before", k,
-                        steps[k - 1].c_str(),
-                        now == before  ? "before"
-                        : now == after ? "after"
-                                       : "MIXED");
-            Platform_RemoveStrayTemporaries(path);
-            EXPECT_EQ(Names(dir.path), names);
+        for (const char* moment : {"", "+"}) {
+            for (size_t k = 1; k <= steps.size(); ++k) {
+                const char* when = *moment ? "after" : "before";
+                SCOPED_TRACE("killed " + std::string(when) + " step " + std::to_string(k) + " (" +
+                             steps[k - 1] + ")");
+                setUp();
+                WriterRun run = RunWriter(path, std::to_string(k) + moment);
+                ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
+                    << run.steps;
+                const std::string now = state();
+                const bool renamed = k > renameAt || (k == renameAt && *moment);
+                EXPECT_EQ(now, renamed ? after : before);
+                std::printf("%s: kill %-6s step %zu %-6s -> %s\n", start ? "file" : "none", when, k,
+                            steps[k - 1].c_str(),
+                            now == before  ? "before"
+                            : now == after ? "after"
+                                           : "MIXED");
+                Platform_RemoveStrayTemporaries(path);
+                EXPECT_EQ(Names(dir.path), renamed ? namesAfter : names);
+            }
         }
     }
-    EXPECT_GT(sawBefore, 0);
-    EXPECT_GT(sawAfter, 0);
 }
 
 TEST(SettingsBatch, ARefusedEntryStoresNothingAndLaterEntriesSeeEarlierOnes) {
