@@ -9,7 +9,7 @@
 
 namespace {
 void CheckPassword(benchmark::State& state, const std::string& stored) {
-    for (auto _ : state) benchmark::DoNotOptimize(PasswordMatches("Mama 2", stored));
+    while (state.KeepRunning()) benchmark::DoNotOptimize(PasswordMatches("Mama 2", stored));
 }
 
 const std::string kOurs = HashPassword("Mama 2");
