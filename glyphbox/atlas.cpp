@@ -101,6 +101,15 @@ int Glyphbox_FontFace() {
 }
 
 namespace {
+// Bitmap font files are some hundred kilobytes; a larger file is no font of ours.
+constexpr size_t kMaxFontBytes = 8 * 1024 * 1024;
+
+TTF_Font* OpenFace(const std::vector<unsigned char>& bytes, int pointSize, long index) {
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source) return nullptr;
+    return TTF_OpenFontIndexRW(source, 1, pointSize, index);
+}
+
 void SetCellSize(int columns, int rows) {
     console.cellWidth = console.cellHeight = 0;
     if (columns < 1 || rows < 1) return;
@@ -113,7 +122,11 @@ int Glyphbox_OpenFont(const std::string& path, int columns, int rows, int resizi
     SetCellSize(columns, rows);
     if (console.cellWidth < 1 || console.cellHeight < 1) return 0;
 
-    TTF_Font* probe = TTF_OpenFont(path.c_str(), 0);
+    // Read once, as a regular file of sane size: a FIFO or device never blocks
+    // the start, and every face below comes from the same bytes.
+    std::vector<unsigned char> bytes;
+    if (!Platform_ReadRegularFile(path, kMaxFontBytes, bytes) || bytes.empty()) return 0;
+    TTF_Font* probe = OpenFace(bytes, 0, 0);
     if (!probe) return 0;
     const long faces = TTF_FontFaces(probe);
     TTF_CloseFont(probe);
@@ -126,7 +139,7 @@ int Glyphbox_OpenFont(const std::string& path, int columns, int rows, int resizi
     int width = 0;
     int height = 0;
     for (long i = 0; i < faces; ++i) {
-        TTF_Font* face = TTF_OpenFontIndex(path.c_str(), console.cellHeight, i);
+        TTF_Font* face = OpenFace(bytes, console.cellHeight, i);
         if (!face) break;
         RaiseToGlyphMaxima(face, width, height);
         const bool fitsBetter = (width > bestWidth || height > bestHeight) &&
@@ -142,7 +155,10 @@ int Glyphbox_OpenFont(const std::string& path, int columns, int rows, int resizi
     if (bestFace < 0) return 0;
 
     if (console.font) TTF_CloseFont(console.font);
-    console.font = TTF_OpenFontIndex(path.c_str(), console.cellHeight, bestFace);
+    console.font = nullptr;
+    // The open font reads from these bytes for as long as it lives.
+    console.fontBytes.swap(bytes);
+    console.font = OpenFace(console.fontBytes, console.cellHeight, bestFace);
     console.fontFace = console.font ? bestFace : -1;
     if (!console.font) return 0;
     return Glyphbox_BuildAtlas(resizingMethod);

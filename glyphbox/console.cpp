@@ -96,5 +96,7 @@ void Glyphbox_Quit() {
     if (console.font) TTF_CloseFont(console.font);
     console.font = nullptr;
     console.fontFace = -1;
+    console.fontBytes.clear();
+    console.fontBytes.shrink_to_fit();
     if (TTF_WasInit()) TTF_Quit();
 }

@@ -6,10 +6,13 @@
 #include <SDL_ttf.h>
 
 #include <atomic>
+#include <vector>
 
 struct ConsoleState {
     // Glyph atlas.
     TTF_Font* font = nullptr;
+    // The font file's bytes: SDL_ttf reads the open font from them.
+    std::vector<unsigned char> fontBytes;
     int fontFace = -1;
     int cellWidth = 0;
     int cellHeight = 0;

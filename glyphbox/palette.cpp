@@ -1,9 +1,10 @@
 #include <GL/gl.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "glyphbox.h"
 #include "platform.h"
@@ -27,20 +28,32 @@ uint8_t LowByteOfDecimal(const std::string& text) {
     return static_cast<uint8_t>(value & 0xFFu);
 }
 
-bool ReadLine(std::ifstream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
+// Sixteen short lines; a larger file is no palette.
+constexpr size_t kMaxPaletteBytes = 64 * 1024;
+
+bool ReadLine(const std::vector<unsigned char>& bytes, size_t& at, std::string& line) {
+    if (at >= bytes.size()) return false;
+    size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\n') ++end;
+    line.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    at = end < bytes.size() ? end + 1 : end;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
 }  // namespace
 
 int Glyphbox_LoadPalette(const std::string& fileName) {
-    std::ifstream in(ProgramDirectory + "Data/Palettes/" + fileName, std::ios::binary);
-    if (!in) return 0;
+    std::vector<unsigned char> bytes;
+    if (!Platform_ReadRegularFile(ProgramDirectory + "Data/Palettes/" + fileName, kMaxPaletteBytes,
+                                  bytes)) {
+        return 0;
+    }
     int i = 0;
+    size_t at = 0;
     std::string line;
     while (i < 16) {
-        if (!ReadLine(in, line) || line.empty()) break;
+        if (!ReadLine(bytes, at, line) || line.empty()) break;
         size_t comma = line.find(',');
         if (comma == std::string::npos) break;
         uint8_t red = LowByteOfDecimal(line.substr(0, comma));
@@ -55,7 +68,6 @@ int Glyphbox_LoadPalette(const std::string& fileName) {
         Palette[i] = {red, green, blue};
         ++i;
     }
-    if (in.bad()) return 0;
     return i == 16 ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 // The operating-system services the trainer needs, built on Linux and X11.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -87,3 +88,9 @@ struct DirectoryEntry {
     bool isDirectory;
 };
 std::vector<DirectoryEntry> Platform_ListDirectory(const std::string& folder);
+
+// Reads a whole data file into `bytes`, only when `path` names a regular file
+// (no FIFO, device or directory; opening never blocks) of at most `maxBytes`
+// bytes. False, with `bytes` empty, for anything else or a read error.
+bool Platform_ReadRegularFile(const std::string& path, size_t maxBytes,
+                              std::vector<unsigned char>& bytes);

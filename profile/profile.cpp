@@ -23,8 +23,14 @@ std::string AskPassword() {
     return typed;
 }
 
+// Why a name cannot be taken, in the colours of the password refusal.
+void ShowNameProblem(const std::string& problem) {
+    Glyphbox_MessageBox(problem, "", 1, 15, 6, 0, 0);
+}
+
 // The typed name upper-cased, asked again while it is empty or cannot name a
-// file or a settings section. "" only when the window was closed.
+// file or a settings section; the child is told why. "" only when the window
+// was closed.
 std::string AskName() {
     while (true) {
         std::string typed;
@@ -33,7 +39,10 @@ std::string AskName() {
         // A closed window ends the box at once: asking again would never end.
         if (QuitRequested) return "";
         std::string name = UpperCaseAscii(typed);
-        if (IsSafePlayerName(name)) return name;
+        const std::string problem = PlayerNameProblem(name);
+        if (problem.empty()) return name;
+        ShowNameProblem(problem);
+        if (QuitRequested) return "";
     }
 }
 }  // namespace
@@ -48,7 +57,12 @@ void InitPlayerProfile() {
     if (PlayerName.empty()) {
         // A hand-edited name that cannot be used counts as none: the child is asked.
         const std::string stored = IniReadString(kGeneral, "PLAYER_NAME", "", SettingsFile);
-        if (IsSafePlayerName(stored)) PlayerName = stored;
+        const std::string problem = PlayerNameProblem(stored);
+        if (problem.empty()) {
+            PlayerName = stored;
+        } else if (!stored.empty()) {
+            ShowNameProblem("Der gespeicherte Name geht nicht.\n" + problem);
+        }
     }
     if (PlayerName.empty()) ChangePlayerName(0);
     if (QuitRequested) return;
@@ -62,6 +76,13 @@ void ChangePlayerName(int guarded) {
         if (QuitRequested) return;
         const std::string expected =
             IniReadString(kGeneral, "NAME_CHANGE_PASSWORD", "", SettingsFile);
+        // Checking such a hash would freeze the window for minutes.
+        if (IsPasswordHash(expected) && PasswordHashTooCostly(expected)) {
+            Glyphbox_MessageBox(
+                "Das gespeicherte Passwort ist unbrauchbar.\nBitte neu setzen (numbolix-passwd).",
+                "", 1, 15, 6, 0, 0);
+            return;
+        }
         if (!PasswordMatches(typed, expected)) {
             Glyphbox_MessageBox("Passwort falsch. Zugriff verweigert.", "", 1, 15, 6, 0, 0);
             return;

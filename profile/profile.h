@@ -17,10 +17,18 @@ void InitPlayerProfile();
 // Asks for a new name; with guarded non-zero only after the right password.
 void ChangePlayerName(int guarded);
 
+// What the name box takes: at most 16 characters.
+inline constexpr int kMaxPlayerNameLength = 16;
+
 // A name that can be a file name in Protocols/ and Diaries/ and a settings
-// section and value: not empty, not "." or "..", no "/", "\", "]", "#",
-// control character, and no blank at either end.
+// section and value, and that the code page 437 font shows as written: 1 to
+// 16 characters, not "." or "..", no "/", "\", "]", "#", control character,
+// byte of 128 or more (an umlaut in whatever encoding), and no blank at
+// either end.
 bool IsSafePlayerName(const std::string& name);
+
+// "" for a safe name, otherwise why not, as a short German sentence for the child.
+std::string PlayerNameProblem(const std::string& name);
 
 // The single command-line argument, upper-cased, becomes PlayerName for this
 // run. An unsafe name is ignored with a line on standard error; returns 1 when

@@ -26,10 +26,18 @@ std::atomic<bool> stoppingSounds{false};
 // millisecond of its channel being halted.
 constexpr Uint32 kStopTimeoutMs = 2000;
 
+// About a minute and a half of CD-quality stereo; our effects are seconds long.
+constexpr size_t kMaxSoundBytes = 16 * 1024 * 1024;
+
+// The mixer decodes into a chunk of its own, so the file's bytes go right after.
 Mix_Chunk* LoadChunk(const std::string& path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) return nullptr;
-    return Mix_LoadWAV_RW(file, 1);
+    // No open device loads nothing; the file need not be read for that.
+    if (!Mix_QuerySpec(nullptr, nullptr, nullptr)) return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!Platform_ReadRegularFile(path, kMaxSoundBytes, bytes) || bytes.empty()) return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source) return nullptr;
+    return Mix_LoadWAV_RW(source, 1);
 }
 
 int SoundThreadMain(void* data) {

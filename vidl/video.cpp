@@ -1,6 +1,8 @@
 #include <GL/gl.h>
 #include <SDL_image.h>
 
+#include <strings.h>
+
 #include <cstdlib>
 
 #include "platform.h"
@@ -34,6 +36,19 @@ void Vidl_InitGL() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+namespace {
+// SDL falls back on drivers that show nothing when there is no display; the
+// program would then wait for keys nobody can type. Only a user (or a test)
+// who names such a driver in SDL_VIDEODRIVER gets it.
+bool DriverShowsNothing() {
+    char name[64] = "";
+    if (!SDL_VideoDriverName(name, sizeof name)) return true;
+    if (strcasecmp(name, "offscreen") != 0 && strcasecmp(name, "dummy") != 0) return false;
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    return !chosen || strcasecmp(chosen, name) != 0;
+}
+}  // namespace
+
 int Vidl_Init(const char* title, const char* iconPath, int width, int height, int depth,
               uint32_t videoFlags, int framesPerSecond, int swapInterval) {
     vidl.screen = nullptr;
@@ -42,6 +57,10 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     vidl.displayWidth = vidl.displayHeight = vidl.displayDepth = 0;
 
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) return 0;
+    if (DriverShowsNothing()) {
+        SDL_Quit();
+        return 0;
+    }
     // Without a sound device the program runs silently: audio is no condition.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     SDL_EnableKeyRepeat(500, 30);

@@ -8,8 +8,15 @@
 // ("$y$", "$6$", "$5$", "$2b$").
 bool IsPasswordHash(const std::string& stored);
 
+// True for a hash whose cost would freeze the window while it is checked:
+// more than twice the memory and work of what HashPassword writes for
+// yescrypt (its extra parameters included), more than 50,000 rounds of
+// sha-crypt (ten times its default), bcrypt above cost 10.
+bool PasswordHashTooCostly(const std::string& stored);
+
 // True when `typed` is the password `stored` stands for: a hash is checked
-// with crypt, a plain value compared exactly.
+// with crypt, a plain value compared exactly. A hash too costly to check
+// matches nothing and is never handed to crypt.
 bool PasswordMatches(const std::string& typed, const std::string& stored);
 
 // A fresh yescrypt hash of `password` with a random salt; "" on failure.

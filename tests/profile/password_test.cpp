@@ -1,3 +1,4 @@
+#include <crypt.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -49,6 +50,58 @@ TEST(PasswordMatches, ABrokenHashMatchesNothing) {
     EXPECT_FALSE(PasswordMatches("", "$y$"));
     EXPECT_FALSE(PasswordMatches("x", "$6$"));
     EXPECT_FALSE(PasswordMatches("*0", "$2b$"));
+}
+
+TEST(PasswordHashTooCostly, RefusesHashesFarCostlierThanOurs) {
+    struct Case {
+        std::string stored;
+        bool tooCostly;
+    };
+    const Case cases[] = {
+        {HashPassword("Mama 2"), false},
+        {"$y$j9T$salt$", false},      // N 2^12, r 32: what numbolix-passwd writes
+        {"$y$jAT$salt$", false},      // N 2^13: twice
+        {"$y$jBT$salt$", true},       // N 2^14: four times
+        {"$y$j75$salt$", false},      // N 2^10, r 8
+        {"$y$jFT$salt$", true},       // N 2^17
+        {"$y$jjT$salt$", true},       // N 2^48
+        {"$y$jzT$salt$", false},      // unreadable: crypt refuses it at once
+        {"$y$j9j$salt$", false},      // r 48 with N 2^12: 1.5 times
+        {"$y$jAj$salt$", true},       // r 48 with N 2^13: 3 times
+        {"$y$j9T/$salt$", true},      // extra parameters: parallelism and the like
+        {"$y$j9T6.$salt$", true},     // p given
+        {"$y$jz.....T$salt$", true},  // a six-character number for log2 N
+        {"$y$", false},               // broken: crypt refuses it at once
+        {"$6$salt$", false},
+        {"$6$rounds=5000$salt$", false},
+        {"$6$rounds=50000$salt$", false},
+        {"$6$rounds=50001$salt$", true},
+        {"$6$rounds=999999999$salt$", true},
+        {"$5$rounds=99999999999999999999999$salt$", true},
+        {"$5$rounds=$salt$", false},
+        {"$2b$05$abcdefghijklmnopqrstuu", false},
+        {"$2b$10$abcdefghijklmnopqrstuu", false},
+        {"$2b$11$abcdefghijklmnopqrstuu", true},
+        {"$2b$31$abcdefghijklmnopqrstuu", true},
+        {"plain", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PasswordHashTooCostly(c.stored), c.tooCostly) << c.stored;
+        // A refused hash is never checked, so it matches nothing.
+        if (c.tooCostly) {
+            EXPECT_FALSE(PasswordMatches("", c.stored)) << c.stored;
+        }
+    }
+}
+
+TEST(PasswordHashTooCostly, ReadsTheCostsLibxcryptWrites) {
+    // libxcrypt's yescrypt costs 1 to 11 double the work at each step from 3
+    // on; ours is 5, so up to 6 is allowed.
+    for (unsigned long count = 1; count <= 11; ++count) {
+        char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+        ASSERT_NE(crypt_gensalt_rn("$y$", count, nullptr, 0, setting, sizeof setting), nullptr);
+        EXPECT_EQ(PasswordHashTooCostly(setting), count > 6) << setting;
+    }
 }
 
 TEST(PasswordProblem, WhatThePasswordBoxCannotTake) {

@@ -126,15 +126,34 @@ TEST_F(ProfileScreens, RunCountAtItsLimitStaysThere) {
 }
 
 TEST_F(ProfileScreens, UnsafeStoredNamesCountAsNone) {
-    const char* const stored[] = {"../X", "A/B", "A\\B", "A]B", ".", "..", "A\tB", "/tmp/X"};
-    for (const char* name : stored) {
-        dir.WriteSettings(std::string("[GENERAL]\nPLAYER_NAME=") + name + "\n");
+    struct Case {
+        std::string stored;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"../X", "Die Zeichen / \\ ] und # gehen nicht."},
+        {"A/B", "Die Zeichen / \\ ] und # gehen nicht."},
+        {"A\\B", "Die Zeichen / \\ ] und # gehen nicht."},
+        {"A]B", "Die Zeichen / \\ ] und # gehen nicht."},
+        {".", "Bitte Buchstaben oder Ziffern."},
+        {"..", "Bitte Buchstaben oder Ziffern."},
+        {"A\tB", "Bitte ohne Steuerzeichen."},
+        {"/tmp/X", "Die Zeichen / \\ ] und # gehen nicht."},
+        {std::string(17, 'A'), "Hoechstens 16 Zeichen."},
+        {std::string(300, 'A'), "Hoechstens 16 Zeichen."},
+        {"J\xd6RG", "Bitte ohne Umlaute: AE, OE, UE und SS schreiben."},      // Latin-1
+        {"J\xc3\x96RG", "Bitte ohne Umlaute: AE, OE, UE und SS schreiben."},  // UTF-8
+    };
+    for (const Case& c : cases) {
+        dir.WriteSettings("[GENERAL]\nPLAYER_NAME=" + c.stored + "\n");
         PlayerName = "";
-        RunScript(Answer(kNamePrompt, "ben"));
+        RunScript(
+            Steps({{WaitFor("Der gespeicherte Name geht nicht."), WaitFor(c.reason), Return()},
+                   Answer(kNamePrompt, "ben")}));
         InitPlayerProfile();
-        ASSERT_TRUE(ScriptDone()) << name << ": " << ScriptFailure();
-        EXPECT_EQ(PlayerName, "BEN") << name;
-        EXPECT_EQ(Protocols(), std::vector<std::string>{"BEN.txt"}) << name;
+        ASSERT_TRUE(ScriptDone()) << c.stored << ": " << ScriptFailure();
+        EXPECT_EQ(PlayerName, "BEN") << c.stored;
+        EXPECT_EQ(Protocols(), std::vector<std::string>{"BEN.txt"}) << c.stored;
         fs::remove(dir.path + "Protocols/BEN.txt");
         Vidl_FreeSoundBank(ComputerVoiceBank);
     }
@@ -142,11 +161,22 @@ TEST_F(ProfileScreens, UnsafeStoredNamesCountAsNone) {
     EXPECT_FALSE(fs::exists("/tmp/X.txt"));
 }
 
-TEST_F(ProfileScreens, NameBoxAsksAgainForEveryUnsafeName) {
-    const char* const typed[] = {"a/b", "a\\b", "a]b", "a#b", ".", ".."};
+TEST_F(ProfileScreens, NameBoxAsksAgainForEveryUnsafeNameAndSaysWhy) {
+    struct Case {
+        const char* typed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a/b", "Die Zeichen / \\ ] und # gehen nicht."},
+        {"a\\b", "Die Zeichen / \\ ] und # gehen nicht."},
+        {"a]b", "Die Zeichen / \\ ] und # gehen nicht."},
+        {"a#b", "Die Zeichen / \\ ] und # gehen nicht."},
+        {".", "Bitte Buchstaben oder Ziffern."},
+        {"..", "Bitte Buchstaben oder Ziffern."},
+    };
     std::vector<UiStep> steps;
-    for (const char* name : typed) {
-        const auto answer = Answer(kNamePrompt, name);
+    for (const Case& c : cases) {
+        const auto answer = Steps({Answer(kNamePrompt, c.typed), {WaitFor(c.reason), Return()}});
         steps.insert(steps.end(), answer.begin(), answer.end());
     }
     const auto last = Answer(kNamePrompt, "ben");
@@ -231,6 +261,27 @@ TEST_F(ProfileScreens, WrongPasswordIsRefusedAndChangesNothing) {
             CellAt(Snapshots().at(0), static_cast<int>(at % 81), static_cast<int>(at / 81));
         EXPECT_EQ(cell.foreground, 15);
         EXPECT_EQ(cell.background, 6);
+    }
+}
+
+TEST_F(ProfileScreens, AHashTooCostlyToCheckIsUnusableAndChangesNothing) {
+    // Checked with crypt, each of these would hold the window for seconds to minutes.
+    const char* const stored[] = {"$6$rounds=999999999$salt$", "$5$rounds=5000000$salt$",
+                                  "$y$jFT$salt$", "$2b$31$abcdefghijklmnopqrstuu"};
+    for (const char* hash : stored) {
+        const std::string settings =
+            std::string("[GENERAL]\nPLAYER_NAME=ANNA\nNAME_CHANGE_PASSWORD=") + hash + "\n";
+        dir.WriteSettings(settings);
+        PlayerName = "ANNA";
+        RunScript(Steps({{WaitFor(kPasswordPrompt)},
+                         Type("Mama 2"),
+                         {Return(), WaitFor("Das gespeicherte Passwort ist unbrauchbar."),
+                          WaitFor("Bitte neu setzen (numbolix-passwd)."), Return()}}));
+        ChangePlayerName(1);
+        ASSERT_TRUE(ScriptDone()) << hash << ": " << ScriptFailure();
+        EXPECT_EQ(PlayerName, "ANNA") << hash;
+        EXPECT_EQ(dir.Read("Numbolix.ini"), settings) << hash;
+        EXPECT_TRUE(Protocols().empty()) << hash;
     }
 }
 

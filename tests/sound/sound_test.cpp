@@ -1,6 +1,7 @@
 // Playing effects by name, sound banks and shut-down with effects still playing.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -193,7 +194,11 @@ TEST_F(SoundTest, TheSameEffectTwiceOverlapsOnTwoChannels) {
 TEST_F(SoundTest, AFileThatDoesNotLoadPlaysNothing) {
     TempProgramDir dir;
     WriteText(dir.path + "text.wav", "kein Klang\n");
-    for (const std::string& path : {dir.path + "missing.wav", dir.path + "text.wav", dir.path}) {
+    // Nobody writes the FIFO and /dev/zero never ends: neither may hold the caller.
+    ASSERT_EQ(mkfifo((dir.path + "pipe.wav").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir.path + "zero.wav");
+    for (const std::string& path : {dir.path + "missing.wav", dir.path + "text.wav", dir.path,
+                                    dir.path + "pipe.wav", dir.path + "zero.wav"}) {
         for (int asynchronous : {0, 1}) {
             const unsigned start = NowMs();
             Vidl_PlaySound(path, asynchronous);

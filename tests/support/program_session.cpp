@@ -65,6 +65,13 @@ ProgramSession::ProgramSession(const std::string& settings,
     : dump((dir.WriteSettings(settings), dir.path + "screen.txt")),
       program(x, dir, arguments, With(environment, "NUMBOLIX_SCREEN_DUMP=" + dump)) {}
 
+ProgramSession::ProgramSession(const std::string& settings,
+                               const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment,
+                               const std::function<void(const TempProgramDir&)>& prepare)
+    : dump((dir.WriteSettings(settings), prepare ? prepare(dir) : void(), dir.path + "screen.txt")),
+      program(x, dir, arguments, With(environment, "NUMBOLIX_SCREEN_DUMP=" + dump)) {}
+
 std::string ProgramSession::Screen() const {
     std::ifstream in(dump, std::ios::binary);
     std::ostringstream text;

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ struct ProgramSession {
     explicit ProgramSession(const std::string& settings,
                             const std::vector<std::string>& arguments = {},
                             const std::vector<std::string>& environment = {});
+    // As above; `prepare` changes the program directory (data files, say)
+    // after the settings are written and before the program starts.
+    ProgramSession(const std::string& settings, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment,
+                   const std::function<void(const TempProgramDir&)>& prepare);
 
     // The last screen the program presented, one line per row (UTF-8).
     std::string Screen() const;
