@@ -51,6 +51,44 @@ TEST(PasswordMatches, ABrokenHashMatchesNothing) {
     EXPECT_FALSE(PasswordMatches("*0", "$2b$"));
 }
 
+TEST(PasswordHashTooCostly, RefusesCostsFarAboveWhatTheToolWrites) {
+    struct Case {
+        const char* stored;
+        bool tooCostly;
+    };
+    const Case cases[] = {
+        // What numbolix-passwd writes, and settings up to four times its work.
+        {"$y$j9T$abcdefgh$x", false},
+        {"$y$jAT$abcdefgh$x", false},
+        {"$y$jBT$abcdefgh$x", false},
+        {"$y$j9./$abcdefgh$x", true},  // extra fields: parallelism or time
+        {"$y$jCT$abcdefgh$x", true},   // N = 2^15: eight times the work
+        {"$y$jDz$abcdefgh$x", true},   // a long r field
+        {"$y$j9$x", true},
+        {"$y$", true},
+        {"$6$salz$x", false},
+        {"$6$rounds=100000$salz$x", false},
+        {"$6$rounds=100001$salz$x", true},
+        {"$5$rounds=999999999$salz$x", true},
+        {"$6$rounds=$salz$x", true},
+        {"$6$rounds=+5000$salz$x", true},
+        {"$2b$10$abcdefghijklmnopqrstuu", false},
+        {"$2b$13$abcdefghijklmnopqrstuu", true},
+        {"$2b$31$abcdefghijklmnopqrstuu", true},
+        {"$2b$1x$abcdefghijklmnopqrstuu", true},
+        {"geheim", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PasswordHashTooCostly(c.stored), c.tooCostly) << c.stored;
+}
+
+TEST(PasswordMatches, ATooCostlyHashMatchesNothingAndReturnsAtOnce) {
+    // Checked with crypt, each of these would freeze the window for minutes
+    // (the test's time limit catches that).
+    EXPECT_FALSE(PasswordMatches("abc", "$6$rounds=999999999$salz$"));
+    EXPECT_FALSE(PasswordMatches("abc", "$2b$31$abcdefghijklmnopqrstuu"));
+    EXPECT_FALSE(PasswordMatches("abc", "$y$jZT$abcdefgh$"));
+}
+
 TEST(PasswordProblem, WhatThePasswordBoxCannotTake) {
     EXPECT_EQ(PasswordProblem("Mama 2"), "");
     EXPECT_EQ(PasswordProblem(std::string(16, 'x')), "");
