@@ -22,7 +22,8 @@ constexpr int kDisplaySize = 256;
 // LeakSanitizer can no longer name, so no suppression reaches them. Leaks of
 // one input are still found: libFuzzer checks after every input that
 // allocated more than it freed.
-extern "C" const char* __asan_default_options() {
+// The sanitizer runtime looks the options up by this reserved name.
+extern "C" const char* __asan_default_options() {  // NOLINT(bugprone-reserved-identifier)
     return "leak_check_at_exit=0";
 }
 
@@ -40,9 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const int columns = 8 << (data[0] & 0x03);        // 8, 16, 32, 64
-    const int rows = 8 << ((data[0] >> 2) & 0x03);    // 8, 16, 32, 64
-    const int method = (data[0] >> 4) & 0x03;         // 0 is refused
+    const int columns = 8 << (data[0] & 0x03);      // 8, 16, 32, 64
+    const int rows = 8 << ((data[0] >> 2) & 0x03);  // 8, 16, 32, 64
+    const int method = (data[0] >> 4) & 0x03;       // 0 is refused
     const std::string path = FuzzDirectory() + "Fuzz.fon";
     FuzzWriteFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
 

@@ -66,16 +66,16 @@ void CheckOneLineChanged(const std::string& before, const std::string& after) {
         ++suffix;
     }
     const std::string removed = before.substr(prefix, before.size() - prefix - suffix);
-    FUZZ_CHECK(removed.find('\n') == std::string::npos,
-               "removed " + FuzzQuote(removed) + "\nbefore " + FuzzQuote(before) + "\nafter " +
-                   FuzzQuote(after));
+    FUZZ_CHECK(removed.find('\n') == std::string::npos, "removed " + FuzzQuote(removed) +
+                                                            "\nbefore " + FuzzQuote(before) +
+                                                            "\nafter " + FuzzQuote(after));
 }
 
 // A file-size limit for the scope; the signal is ignored meanwhile, so the
 // write that crosses the limit fails with EFBIG instead of killing the process.
 struct Limit {
     explicit Limit(rlim_t bytes) {
-        struct sigaction ignore{};
+        struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &ignore, &oldAction);
         getrlimit(RLIMIT_FSIZE, &old);
@@ -141,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (layer) {
             case 0:
             case 3:
-                stored = Platform_WriteProfileString(section.c_str(), key.c_str(), value.c_str(),
-                                                     path);
+                stored =
+                    Platform_WriteProfileString(section.c_str(), key.c_str(), value.c_str(), path);
                 break;
             case 1:
                 stored = IniWriteString(section, key, value, path);
@@ -175,10 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            "read back " + FuzzQuote(ReadRaw(section, key, path)) + "; " + details);
             }
             if (!limited) {
-                FUZZ_CHECK(Platform_WriteProfileString(section.c_str(), key.c_str(),
-                                                       value.c_str(), path) != 0,
+                FUZZ_CHECK(Platform_WriteProfileString(section.c_str(), key.c_str(), value.c_str(),
+                                                       path) != 0,
                            details);
-                FUZZ_CHECK(FuzzReadFile(path) == after, "second write changed the file; " + details);
+                FUZZ_CHECK(FuzzReadFile(path) == after,
+                           "second write changed the file; " + details);
             }
         } else if (!HasOuterSpace(value) && value.find('#') == std::string::npos &&
                    value.size() <= 10478) {
@@ -191,14 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    const bool batchKey =
-        layer == 2 && Folded(section) == Folded(otherSection) && Folded(key + "2") == Folded(otherKey);
+    const bool batchKey = layer == 2 && Folded(section) == Folded(otherSection) &&
+                          Folded(key + "2") == Folded(otherKey);
     if (!sameKey && !batchKey) {
         const std::string otherAfter = ReadRaw(otherSection, otherKey, path);
-        FUZZ_CHECK(otherAfter == otherBefore, "other key " + FuzzQuote(otherSection) + "/" +
-                                                  FuzzQuote(otherKey) + " was " +
-                                                  FuzzQuote(otherBefore) + ", now " +
-                                                  FuzzQuote(otherAfter) + "; " + details);
+        FUZZ_CHECK(otherAfter == otherBefore,
+                   "other key " + FuzzQuote(otherSection) + "/" + FuzzQuote(otherKey) + " was " +
+                       FuzzQuote(otherBefore) + ", now " + FuzzQuote(otherAfter) + "; " + details);
     }
     return 0;
 }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t start = 0;
     while (start < file.size()) {
         const size_t newline = file.find('\n', start);
-        std::string line = file.substr(start, newline == std::string::npos ? newline : newline - start);
+        std::string line =
+            file.substr(start, newline == std::string::npos ? newline : newline - start);
         start = newline == std::string::npos ? file.size() : newline + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         expected += line + "\n";
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read == 0) {
         FUZZ_CHECK(text.empty(), FuzzQuote(text));
     } else {
-        FUZZ_CHECK(text == expected, "read " + FuzzQuote(text) + "\nexpected " + FuzzQuote(expected));
+        FUZZ_CHECK(text == expected,
+                   "read " + FuzzQuote(text) + "\nexpected " + FuzzQuote(expected));
     }
     return 0;
 }

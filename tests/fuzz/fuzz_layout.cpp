@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t start = 0;
     while (true) {
         const size_t newline = flat.find('\n', start);
-        const std::string whole = flat.substr(start, newline == std::string::npos ? newline : newline - start);
+        const std::string whole =
+            flat.substr(start, newline == std::string::npos ? newline : newline - start);
         std::string rest = whole;
         while (true) {
             FUZZ_CHECK(next < lines.size(), details + " missing lines");
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(rest.compare(0, piece.size(), piece) == 0,
                        details + " line " + FuzzQuote(piece) + " rest " + FuzzQuote(rest));
             if (rest.size() <= limit) {
-                FUZZ_CHECK(piece.size() == rest.size(), details + " short line " + FuzzQuote(piece));
+                FUZZ_CHECK(piece.size() == rest.size(),
+                           details + " short line " + FuzzQuote(piece));
                 break;
             }
             // Where the last blank at positions 1 to limit is, the break must be.

@@ -32,7 +32,8 @@ int Expected(const std::string& file, PaletteEntry (&entries)[16], int& count) {
     size_t start = 0;
     while (count < 16 && start < file.size()) {
         const size_t newline = file.find('\n', start);
-        std::string line = file.substr(start, newline == std::string::npos ? newline : newline - start);
+        std::string line =
+            file.substr(start, newline == std::string::npos ? newline : newline - start);
         start = newline == std::string::npos ? file.size() : newline + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) break;
@@ -80,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int result = Expected(file, expected, count);
 
     const int loaded = Glyphbox_LoadPalette("Fuzz.dat");
-    FUZZ_CHECK(loaded == result, "loaded " + std::to_string(loaded) + ", " +
-                                     std::to_string(count) + " lines valid; " + FuzzQuote(file));
+    FUZZ_CHECK(loaded == result, "loaded " + std::to_string(loaded) + ", " + std::to_string(count) +
+                                     " lines valid; " + FuzzQuote(file));
     for (int i = 0; i < 16; ++i) {
         const PaletteEntry& e = expected[i];
         const PaletteEntry& got = Palette[i];

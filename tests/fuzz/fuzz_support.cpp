@@ -81,7 +81,8 @@ std::vector<std::string> FuzzSplit(const uint8_t* data, size_t size, size_t coun
     size_t at = 0;
     for (size_t i = 0; i < count; ++i) {
         const void* found = at < size ? std::memchr(text + at, '\0', size - at) : nullptr;
-        const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - text) : size;
+        const size_t end =
+            found ? static_cast<size_t>(static_cast<const char*>(found) - text) : size;
         fields.emplace_back(text + at, end - at);
         at = found ? end + 1 : size;
     }

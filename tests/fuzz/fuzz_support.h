@@ -28,8 +28,8 @@ std::vector<std::string> FuzzSplit(const uint8_t* data, size_t size, size_t coun
 // that libFuzzer keeps the input.
 [[noreturn]] void FuzzFail(const char* what, const char* file, int line,
                            const std::string& details = "");
-#define FUZZ_CHECK(condition, details)                                      \
-    do {                                                                    \
+#define FUZZ_CHECK(condition, details)                                       \
+    do {                                                                     \
         if (!(condition)) FuzzFail(#condition, __FILE__, __LINE__, details); \
     } while (0)
 

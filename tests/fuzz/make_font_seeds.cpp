@@ -28,7 +28,8 @@ bool Write(const std::string& path, unsigned char grid, const std::vector<FonFac
     }
     std::ofstream out(path, std::ios::binary);
     out.put(static_cast<char>(grid));
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 }  // namespace
@@ -41,8 +42,9 @@ int main(int argc, char** argv) {
     const std::string folder = std::string(argv[1]) + "/";
     // Grid byte: columns 8 << (bits 0-1), rows 8 << (bits 2-3), method bits 4-5.
     bool ok = Write(folder + "one_face_4x6", 0x35, {Face("Vier", 4, 6)});
-    ok = Write(folder + "three_faces", 0x15, {Face("Klein", 2, 3), Face("Mittel", 4, 6),
-                                                Face("Gross", 16, 16)}) && ok;
+    ok = Write(folder + "three_faces", 0x15,
+               {Face("Klein", 2, 3), Face("Mittel", 4, 6), Face("Gross", 16, 16)}) &&
+         ok;
     ok = Write(folder + "too_big_first", 0x2A, {Face("Breit", 12, 12), Face("Schmal", 2, 2)}) && ok;
     ok = Write(folder + "method_zero", 0x05, {Face("Null", 3, 5)}) && ok;
     return ok ? 0 : 1;
