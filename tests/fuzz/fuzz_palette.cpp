@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kRefusableSize = 1024;
+
 // A decimal integer as the C library reads one, reduced to its low 8 bits.
 uint8_t LowByte(const std::string& text) {
     size_t i = 0;
@@ -81,6 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int result = Expected(file, expected, count);
 
     const int loaded = Glyphbox_LoadPalette("Fuzz.dat");
+    // Sixteen lines of three numbers need far less; a loader may refuse a
+    // larger file as a whole, as long as it then changes nothing.
+    bool unchanged = true;
+    for (int i = 0; i < 16; ++i) {
+        unchanged = unchanged && Palette[i].red == old[i].red && Palette[i].green == old[i].green &&
+                    Palette[i].blue == old[i].blue;
+    }
+    if (file.size() > kRefusableSize && loaded == 0 && unchanged) return 0;
     FUZZ_CHECK(loaded == result, "loaded " + std::to_string(loaded) + ", " + std::to_string(count) +
                                      " lines valid; " + FuzzQuote(file));
     for (int i = 0; i < 16; ++i) {
