@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016  # the dollars in the password seeds are crypt's
 # Remakes the seed corpora of the fuzz targets from the shipped data and a few
 # hand-made cases. The font seeds need the fuzz_font_seeds tool of a build.
 # usage: tests/fuzz/make_seeds.sh [build folder]
@@ -12,7 +13,7 @@ mkdir -p "$c"/{ini,palette,font,password,journal,layout}
 
 # INI: mode byte, section, key, value, other section, other key (NUL-ended),
 # then the old file. Mode bits: 0-1 layer, 2 file-size limit, 3 no file.
-ini() { { printf "$1"; printf '%s\0' "$3" "$4" "$5" "$6" "$7"; cat "$8"; } >"$c/ini/$2"; }
+ini() { { printf '%b' "$1"; printf '%s\0' "$3" "$4" "$5" "$6" "$7"; cat "$8"; } >"$c/ini/$2"; }
 ini '\x00' shipped_player GENERAL PLAYER_NAME ANNA TEXT_MODE FONT_NAME "$data/Numbolix.ini"
 ini '\x01' shipped_comment GENERAL RUN_COUNT 12 GENERAL PLAYER_NAME "$data/Numbolix.ini"
 ini '\x02' shipped_batch RECORDS 'PLUS BIS 100 EINFACH_RECORD_TIME' 42 GENERAL MAX_FPS "$data/Numbolix.ini"
