@@ -5,11 +5,17 @@
 # (NUMBOLIX_FUZZ_WORK, default /dev/shm/numbolix-fuzz or /tmp/numbolix-fuzz),
 # which later runs go on from. A target that crashes is started again until its
 # time is up. Prints per target: runs, execs/s, crashes.
-# usage: tools/fuzz.sh [seconds per target, default 600]
+# usage: tools/fuzz.sh [seconds per target, default 600] [target...]
+# An input counts as hung after NUMBOLIX_FUZZ_TIMEOUT seconds (default 60:
+# under nice -n 19 on a busy machine a default-cost password hash alone can
+# take seconds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD/tests/fuzz
 seconds=${1:-600}
+shift || true
+only=" $* "
+timeout=${NUMBOLIX_FUZZ_TIMEOUT:-60}
 build=${NUMBOLIX_FUZZ_BUILD:-build-fuzz}
 default_work=/dev/shm/numbolix-fuzz
 [ -d /dev/shm ] && [ -w /dev/shm ] || default_work=/tmp/numbolix-fuzz
@@ -40,7 +46,7 @@ run_target() {
         session=$((session + 1))
         status=0
         TMPDIR=$dir/tmp "$build/fuzz/fuzz_$name" -max_total_time=$((end - now)) \
-            -max_len="$max_len" -timeout=10 -dict="$source/$name.dict" \
+            -max_len="$max_len" -timeout="$timeout" -dict="$source/$name.dict" \
             -artifact_prefix="$dir/artifacts/" -print_final_stats=1 \
             "$dir/corpus" "$source/regressions/$name" >"$dir/logs/$session.log" 2>&1 || status=$?
         executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/logs/$session.log" | tail -1)
@@ -59,6 +65,7 @@ summary=$work/summary.txt
 : >"$summary"
 jobs=$(nproc)
 while read -r name max_len; do
+    [ "$only" = "  " ] || [[ $only == *" $name "* ]] || continue
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
     run_target "$name" "$max_len" >>"$summary" &
 done <"$build/fuzz/targets.txt"

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // A stored hash stands for one text: a different one never matches it
     // (bcrypt reads only 72 bytes; the box takes 16).
-    if (typed.size() < 64) FUZZ_CHECK(!PasswordMatches(typed + "x", stored) || !matches, details);
+    if (matches && typed.size() < 64) FUZZ_CHECK(!PasswordMatches(typed + "x", stored), details);
     if (PasswordHashTooCostly(stored)) {
         FUZZ_CHECK(!matches, details);
         return 0;

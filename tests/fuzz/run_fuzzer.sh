@@ -22,6 +22,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # Only the first folder takes new entries; the kept ones stay as they are.
-"$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+"$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
     -dict="$source/$name.dict" -artifact_prefix="$artifacts/$name-" -print_final_stats=1 \
     "$work/corpus" "$regressions"
