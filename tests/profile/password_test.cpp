@@ -104,6 +104,14 @@ TEST(PasswordHashTooCostly, ReadsTheCostsLibxcryptWrites) {
     }
 }
 
+TEST(PasswordMatches, ATooCostlyHashMatchesNothingAndReturnsAtOnce) {
+    // Checked with crypt, each of these would freeze the window for minutes
+    // (the test's time limit catches that).
+    EXPECT_FALSE(PasswordMatches("abc", "$6$rounds=999999999$salz$"));
+    EXPECT_FALSE(PasswordMatches("abc", "$2b$31$abcdefghijklmnopqrstuu"));
+    EXPECT_FALSE(PasswordMatches("abc", "$y$jZT$abcdefgh$"));
+}
+
 TEST(PasswordProblem, WhatThePasswordBoxCannotTake) {
     EXPECT_EQ(PasswordProblem("Mama 2"), "");
     EXPECT_EQ(PasswordProblem(std::string(16, 'x')), "");

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2016  # the dollars in the password seeds are crypt's
+# Remakes the seed corpora of the fuzz targets from the shipped data and a few
+# hand-made cases. The font seeds need the fuzz_font_seeds tool of a build.
+# usage: tests/fuzz/make_seeds.sh [build folder]
+set -euo pipefail
+build=$(realpath "${1:-$(dirname "$0")/../../build-fuzz}")
+cd "$(dirname "$0")"
+data=../../data
+c=corpus
+rm -rf "$c"
+mkdir -p "$c"/{ini,palette,font,password,journal,layout}
+
+# INI: mode byte, section, key, value, other section, other key (NUL-ended),
+# then the old file. Mode bits: 0-1 layer, 2 file-size limit, 3 no file.
+ini() { { printf '%b' "$1"; printf '%s\0' "$3" "$4" "$5" "$6" "$7"; cat "$8"; } >"$c/ini/$2"; }
+ini '\x00' shipped_player GENERAL PLAYER_NAME ANNA TEXT_MODE FONT_NAME "$data/Numbolix.ini"
+ini '\x01' shipped_comment GENERAL RUN_COUNT 12 GENERAL PLAYER_NAME "$data/Numbolix.ini"
+ini '\x02' shipped_batch RECORDS 'PLUS BIS 100 EINFACH_RECORD_TIME' 42 GENERAL MAX_FPS "$data/Numbolix.ini"
+ini '\x54' shipped_full_disk HIGHSCORE_ANNA 'PLUS_PERCENT' 95.0000000000000000 GENERAL RUN_COUNT "$data/Numbolix.ini"
+printf '\xef\xbb\xbf[general]\r\nplayer_name = Ben\r\n\r\n[Text_Mode]\r\nCHARS_HORZ=40 #x\r\n' >"$c/ini.tmp"
+ini '\x01' bom_crlf GENERAL PLAYER_NAME JOERG TEXT_MODE CHARS_HORZ "$c/ini.tmp"
+printf '[A]\nk=1\n[A]\nk=2\n; note\n[B]\nx' >"$c/ini.tmp"
+ini '\x00' duplicates A k 3 B x "$c/ini.tmp"
+: >"$c/ini.tmp"
+ini '\x08' no_file NEW KEY value A k "$c/ini.tmp"
+rm "$c/ini.tmp"
+
+# Palettes: the shipped ones, one with CR LF and odd numbers, one cut short.
+cp "$data/Data/Palettes/"*.dat "$c/palette/"
+sed 's/$/\r/' "$data/Data/Palettes/EGA.dat" >"$c/palette/ega_crlf"
+printf ' 255, 85 ,0\n256,0,-1\nrot,gruen,blau\n1,2\n' >"$c/palette/odd_lines"
+
+# Fonts: small .fon files of our own writer.
+"$build/fuzz_font_seeds" "$c/font"
+
+# Passwords: typed text, NUL, stored value.
+printf 'Geheim 1\0Geheim 1' >"$c/password/plain"
+printf 'abc\0$5$rounds=1000$salz$' >"$c/password/sha256_rounds"
+printf 'abc\0$6$salz$' >"$c/password/sha512"
+printf 'abc\0$2b$04$abcdefghijklmnopqrstuu' >"$c/password/bcrypt"
+printf 'abc\0$y$j9T$salz$' >"$c/password/yescrypt"
+
+# Journals: time-stamped lines with LF, CR LF and a last line without an end.
+printf '16.12.2026 01:23:45 Plus bis 100 einfach: 95 Prozent\n16.12.2026 01:30:00 Tagebuch\r\nohne Ende' >"$c/journal/mixed"
+printf '\n\n\r\n' >"$c/journal/empty_lines"
+
+# Layout: width (2 bytes, little-endian), then the text.
+printf 'L\0Gespeichert!' >"$c/layout/saved"
+printf '\x09\0eins zwei drei' >"$c/layout/eins_zwei_drei"
+printf '\x05\0abcdefghijkl' >"$c/layout/hard_cut"
+printf '\x08\0a\tb\r\n lang_ohne_blank\n\n' >"$c/layout/tab_crlf"
+{ printf 'L\0'; head -c 3000 ../../README.md; } >"$c/layout/readme"
