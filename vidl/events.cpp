@@ -70,6 +70,9 @@ std::array<KeyRecord, SDLK_LAST> keyRecords{};
 // Events the queue holds at most: a release is looked for among them.
 constexpr int kQueueLength = 128;
 
+// Paces Vidl_GetKey's poll; a key waits at most this long to be seen.
+constexpr Uint32 kKeyPollMs = 10;
+
 bool KeyHeld(int symbol) {
     int count = 0;
     const Uint8* state = SDL_GetKeyState(&count);
@@ -251,7 +254,11 @@ int Vidl_GetKey(int mouseEnds, int byCharacter) {
     waitEndedByQuit = false;
     bool ended = false;
     while (!ended) {
-        Vidl_PollEvent(record);
+        // Nothing is drawn here, so nothing paces the loop but this sleep.
+        if (Vidl_PollEvent(record) == 0) {
+            SDL_Delay(kKeyPollMs);
+            continue;
+        }
         if (record.type == SDL_KEYDOWN) {
             if (byCharacter == 0) {
                 lastGetKey = record.key.keysym.sym;

@@ -73,6 +73,7 @@ int Vidl_RepeatKeyByCharacter(KeyRepeat& repeat, const SDL_Event& record);
 int Vidl_CharacterOf(const SDL_Event& record);
 
 int Glyphbox_WaitKey(int mouseEnds);
+// Waits for a key without presenting frames, sleeping between polls.
 int Vidl_GetKey(int mouseEnds, int byCharacter);
 // 1 when the last Glyphbox_WaitKey or Vidl_GetKey ended by the window's close
 // request. Neither wait sets QuitRequested, and the key they return then is an
