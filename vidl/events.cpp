@@ -174,8 +174,9 @@ void Vidl_EnterLoop(SDL_Event& record) {
 }
 
 int Vidl_PollEvent(SDL_Event& record) {
+    // Bounded: the layer's repeats cannot keep one pass polling.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    for (int polled = 0; polled < kQueueLength && SDL_PollEvent(&event); ++polled) {
         if (!TakeEvent(event)) continue;
         record = event;
         return 1;
