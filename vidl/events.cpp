@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <SDL_framerate.h>
 
+#include <array>
 #include <vector>
 
 #include "glyphbox.h"
@@ -56,6 +57,65 @@ int Repeat(KeyRepeat& repeat, int key) {
     return 0;
 }
 
+// What the queue has told about one key. SDL 1.2's repeat lives in the compat
+// layer: when a key without text is pressed and released between two pumps,
+// it goes on repeating the press after the release, with the key up in the
+// keyboard state. Such presses belong to no key on the keyboard.
+struct KeyRecord {
+    bool pressTaken = false;    // a press was taken and its release not yet
+    bool releaseFirst = false;  // a release came before its press was taken
+};
+std::array<KeyRecord, SDLK_LAST> keyRecords{};
+
+// Events the queue holds at most: a release is looked for among them.
+constexpr int kQueueLength = 128;
+
+// Paces Vidl_GetKey's poll; a key waits at most this long to be seen.
+constexpr Uint32 kKeyPollMs = 10;
+
+bool KeyHeld(int symbol) {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyState(&count);
+    return state && symbol >= 0 && symbol < count && state[symbol] != 0;
+}
+
+bool ReleaseQueued(int symbol) {
+    std::array<SDL_Event, kQueueLength> queued{};
+    const int count = SDL_PeepEvents(queued.data(), kQueueLength, SDL_PEEKEVENT, SDL_KEYUPMASK);
+    for (int i = 0; i < count; ++i) {
+        if (queued[static_cast<size_t>(i)].key.keysym.sym == symbol) return true;
+    }
+    return false;
+}
+
+// Notes a key event just taken off the queue; false for a press that no key
+// made. The keyboard state is that of the last pump, and the queue holds every
+// event up to it, so a press that really happened has its key still down or
+// its release queued behind it, or (when the layer delivers it late) its
+// release taken just before it. Every release pairs with at most one press:
+// however long the layer repeats, a press acts no more often than it was made.
+bool TakeEvent(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return true;
+    const int symbol = event.key.keysym.sym;
+    if (symbol < 0 || symbol >= SDLK_LAST) return true;
+    KeyRecord& key = keyRecords[static_cast<size_t>(symbol)];
+    if (event.type == SDL_KEYUP) {
+        key.releaseFirst = !key.pressTaken;
+        key.pressTaken = false;
+        return true;
+    }
+    if (KeyHeld(symbol) || ReleaseQueued(symbol)) {
+        key.pressTaken = true;
+        key.releaseFirst = false;
+        return true;
+    }
+    if (key.releaseFirst) {
+        key.releaseFirst = false;  // a press already over: it acts once
+        return true;
+    }
+    return false;
+}
+
 bool IsEditSymbol(int symbol) {
     return symbol == SDLK_UP || symbol == SDLK_DOWN || symbol == SDLK_RIGHT || symbol == SDLK_END ||
            symbol == SDLK_DELETE;
@@ -99,14 +159,34 @@ int Vidl_ReadFramePixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     return capturedFrame.empty() ? 0 : 1;
 }
 
+void DropQueuedEvents() {
+    // Dropped keys still pair their presses and releases.
+    SDL_Event dropped;
+    while (SDL_PollEvent(&dropped)) TakeEvent(dropped);
+}
+
 void Vidl_EnterLoop(SDL_Event& record) {
     SDL_EnableUNICODE(1);
     // Keys pressed before a loop starts belong to the screen before it.
-    SDL_Event dropped;
-    while (SDL_PollEvent(&dropped)) {
-    }
+    DropQueuedEvents();
     record = SDL_Event{};
     record.type = SDL_NOEVENT;
+}
+
+int Vidl_PollEvent(SDL_Event& record) {
+    // Bounded: the layer's repeats cannot keep one pass polling.
+    SDL_Event event;
+    for (int polled = 0; polled < kQueueLength && SDL_PollEvent(&event); ++polled) {
+        if (!TakeEvent(event)) continue;
+        record = event;
+        return 1;
+    }
+    // The kept press stands for a held key only while the keyboard holds it.
+    if (record.type == SDL_KEYDOWN && !KeyHeld(record.key.keysym.sym)) {
+        record = SDL_Event{};
+        record.type = SDL_NOEVENT;
+    }
+    return 0;
 }
 
 void Vidl_LeaveLoop() {
@@ -149,7 +229,7 @@ int Glyphbox_WaitKey(int mouseEnds) {
     waitEndedByQuit = false;
     bool ended = false;
     while (QuitRequested == 0) {
-        SDL_PollEvent(&record);
+        Vidl_PollEvent(record);
         if (record.type == SDL_KEYDOWN) {
             const int character = Vidl_CharacterOf(record);
             if (character >= 0) {
@@ -175,7 +255,11 @@ int Vidl_GetKey(int mouseEnds, int byCharacter) {
     waitEndedByQuit = false;
     bool ended = false;
     while (!ended) {
-        SDL_PollEvent(&record);
+        // Nothing is drawn here, so nothing paces the loop but this sleep.
+        if (Vidl_PollEvent(record) == 0) {
+            SDL_Delay(kKeyPollMs);
+            continue;
+        }
         if (record.type == SDL_KEYDOWN) {
             if (byCharacter == 0) {
                 lastGetKey = record.key.keysym.sym;

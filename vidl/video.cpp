@@ -97,9 +97,7 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     Vidl_SetFrameRate(framesPerSecond);
 
     // A key pressed while the window opened belongs to nobody.
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
+    DropQueuedEvents();
     return 1;
 }
 

@@ -50,6 +50,12 @@ int Vidl_ReadFramePixels(std::vector<uint8_t>& rgba, int& width, int& height);
 // queued events dropped, the record marked empty; UNICODE off again.
 void Vidl_EnterLoop(SDL_Event& record);
 void Vidl_LeaveLoop();
+// One pass's poll: takes the next event into `record` and returns 1, or
+// returns 0 and keeps the record when the queue is empty. Every loop reads
+// keys through it: a press that no key made (the compat layer's repeat of a
+// key already released) is passed over, and a kept press stays in the record
+// only while its key is held down.
+int Vidl_PollEvent(SDL_Event& record);
 
 // Key-repeat state of one running loop: a held key acts at once, after 500 ms,
 // then every 30 ms.
@@ -67,6 +73,7 @@ int Vidl_RepeatKeyByCharacter(KeyRepeat& repeat, const SDL_Event& record);
 int Vidl_CharacterOf(const SDL_Event& record);
 
 int Glyphbox_WaitKey(int mouseEnds);
+// Waits for a key without presenting frames, sleeping between polls.
 int Vidl_GetKey(int mouseEnds, int byCharacter);
 // 1 when the last Glyphbox_WaitKey or Vidl_GetKey ended by the window's close
 // request. Neither wait sets QuitRequested, and the key they return then is an

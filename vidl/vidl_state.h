@@ -14,3 +14,6 @@ struct VidlState {
     FPSmanager frameRate{};
 };
 extern VidlState vidl;
+
+// Empties the event queue, as every loop does on entry and Vidl_Init at its end.
+void DropQueuedEvents();

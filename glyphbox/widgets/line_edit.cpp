@@ -72,7 +72,7 @@ int Glyphbox_LineEdit(std::string& work, std::string& answer, int maxLength, int
         KeyRepeat repeat = Vidl_StartKeyRepeat();
         bool leave = false;
         while (!leave) {
-            SDL_PollEvent(&record);
+            Vidl_PollEvent(record);
             if (record.type == SDL_QUIT) QuitRequested = 1;
             // Control keys by symbol, text by the translated character, so typed text
             // follows the keyboard layout; umlauts count as no key.

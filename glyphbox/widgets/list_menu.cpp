@@ -71,7 +71,7 @@ int Glyphbox_ListSelect(const std::vector<std::string>& items, int x, int y, int
     KeyRepeat repeat = Vidl_StartKeyRepeat();
     int result = -1;
     while (true) {
-        SDL_PollEvent(&record);
+        Vidl_PollEvent(record);
         if (record.type == SDL_QUIT) QuitRequested = 1;
         const int key = Vidl_RepeatKeyBySymbol(repeat, record);
         const int current = at.start + at.row;

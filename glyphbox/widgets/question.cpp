@@ -32,7 +32,7 @@ int Glyphbox_ButtonRow(const std::vector<std::string>& labels, int& selection, i
     KeyRepeat repeat = Vidl_StartKeyRepeat();
     int result = 0;
     while (true) {
-        SDL_PollEvent(&record);
+        Vidl_PollEvent(record);
         if (record.type == SDL_QUIT) QuitRequested = 1;
         const int key = Vidl_RepeatKeyBySymbol(repeat, record);
         if (key == SDLK_ESCAPE) {

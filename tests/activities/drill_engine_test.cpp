@@ -16,6 +16,7 @@
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
+#include "pushed_keys.h"
 #include "settings.h"
 #include "shared.h"
 #include "ui_driver.h"
@@ -154,7 +155,7 @@ void OnFrame() {
     }
     if (!driver.queue.empty()) {
         if (driver.queue.front().type == SDL_QUIT) driver.closedAtFrame = driver.frames;
-        SDL_PushEvent(&driver.queue.front());
+        PushEventAsKeyboard(driver.queue.front());
         driver.queue.pop_front();
         return;
     }

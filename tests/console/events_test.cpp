@@ -10,25 +10,15 @@
 
 #include "console_fixture.h"
 #include "glyphbox.h"
+#include "pushed_keys.h"
 #include "vidl.h"
 
 namespace {
 SDL_Event KeyDown(int symbol, Uint16 character) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = static_cast<SDLKey>(symbol);
-    event.key.keysym.unicode = character;
-    return event;
+    return KeyDownEvent(symbol, character);
 }
 SDL_Event KeyUp(int symbol) {
-    SDL_Event event{};
-    event.type = SDL_KEYUP;
-    event.key.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    event.key.keysym.sym = static_cast<SDLKey>(symbol);
-    return event;
+    return KeyUpEvent(symbol);
 }
 SDL_Event MouseUp() {
     SDL_Event event{};
@@ -44,15 +34,19 @@ SDL_Event Quit() {
     return event;
 }
 
-// Events to push after the n-th presented frame (counting from 1).
+// Events to push after the n-th presented frame (counting from 1): `script`
+// as the keyboard makes them, `pumped` as the compat layer delivers a tap it
+// goes on repeating (at once, the keyboard state untouched).
 std::map<int, std::vector<SDL_Event>> script;
+std::map<int, std::vector<SDL_Event>> pumped;
 int framesPresented = 0;
 
 void PushScripted() {
     ++framesPresented;
+    if (auto it = pumped.find(framesPresented); it != pumped.end()) PushTogether(it->second);
     auto it = script.find(framesPresented);
     if (it == script.end()) return;
-    for (SDL_Event event : it->second) SDL_PushEvent(&event);
+    for (const SDL_Event& event : it->second) PushEventAsKeyboard(event);
 }
 
 class Events : public ConsoleTest {
@@ -60,7 +54,9 @@ protected:
     void SetUp() override {
         // A small window keeps a frame's own work well below the pace.
         ASSERT_EQ(Start(160, 120, 80, 50, 3), 1);
+        ReleaseAllKeys();
         script.clear();
+        pumped.clear();
         framesPresented = 0;
         Vidl_SetFrameHook(PushScripted);
     }
@@ -143,8 +139,7 @@ TEST_F(Events, WaitReturnsAtOnceWhileQuitIsRequested) {
 }
 
 TEST_F(Events, KeysQueuedBeforeTheWaitAreDropped) {
-    SDL_Event early = KeyDown(SDLK_e, 'e');
-    SDL_PushEvent(&early);
+    PushEventAsKeyboard(KeyDown(SDLK_e, 'e'));
     script[2] = {KeyDown(SDLK_f, 'f')};
     EXPECT_EQ(Glyphbox_WaitKey(0), 'f');
 }
@@ -152,7 +147,7 @@ TEST_F(Events, KeysQueuedBeforeTheWaitAreDropped) {
 // Vidl_GetKey presents nothing, so a timer feeds it.
 std::vector<SDL_Event> timed;
 Uint32 PushTimed(Uint32, void*) {
-    for (SDL_Event event : timed) SDL_PushEvent(&event);
+    PushTogether(timed);
     return 0;
 }
 
@@ -166,10 +161,13 @@ int GetKeyAfter(std::vector<SDL_Event> events, int mouseEnds, int byCharacter) {
 
 TEST_F(Events, GetKeyReadsSymbolsOrCharacters) {
     EXPECT_EQ(GetKeyAfter({MouseUp()}, 1, 0), 27);  // nothing typed yet
-    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_LEFT, 0)}, 0, 0), 276);
-    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_a, 'A')}, 0, 0), 97);
-    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_a, 0xE4), KeyUp(SDLK_a), KeyDown(SDLK_s, 's')}, 0, 1), 's');
-    EXPECT_EQ(GetKeyAfter({MouseUp(), KeyDown(SDLK_d, 'd')}, 0, 1), 'd');
+    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_LEFT, 0), KeyUp(SDLK_LEFT)}, 0, 0), 276);
+    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_a, 'A'), KeyUp(SDLK_a)}, 0, 0), 97);
+    EXPECT_EQ(
+        GetKeyAfter({KeyDown(SDLK_a, 0xE4), KeyUp(SDLK_a), KeyDown(SDLK_s, 's'), KeyUp(SDLK_s)}, 0,
+                    1),
+        's');
+    EXPECT_EQ(GetKeyAfter({MouseUp(), KeyDown(SDLK_d, 'd'), KeyUp(SDLK_d)}, 0, 1), 'd');
     EXPECT_EQ(GetKeyAfter({MouseUp()}, 1, 1), 'd');
     EXPECT_EQ(GetKeyAfter({Quit()}, 0, 1), 'd');
     EXPECT_EQ(QuitRequested, 0);
@@ -188,13 +186,12 @@ std::vector<Report> HoldKey(const SDL_Event& press, int passes,
     SDL_Event record;
     Vidl_EnterLoop(record);
     KeyRepeat repeat = Vidl_StartKeyRepeat();
-    SDL_Event pushed = press;
-    SDL_PushEvent(&pushed);
+    PushEventAsKeyboard(press);
     std::vector<Report> reports;
     Uint32 longest = 0;
     Uint32 passStart = SDL_GetTicks();
     for (int pass = 0; pass < passes; ++pass) {
-        SDL_PollEvent(&record);
+        Vidl_PollEvent(record);
         const int got = read(repeat, record);
         if (got != 0) {
             EXPECT_EQ(got, key);
@@ -269,6 +266,118 @@ TEST_F(Events, ReleaseStartsTheRuleAfresh) {
     EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), 0);
     record = KeyDown(SDLK_KP_ENTER, 13);
     EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), 13);
+}
+
+// Passes of a loop reading keys by symbol, after `before` went to an earlier
+// loop and with `events` queued at once, as one pump delivers them. The repeat
+// is made due before every pass, so a press that stays in the record reports
+// on each pass: the passes after a tap show whether it runs on. The count of
+// reports; each one must be `key`.
+int ReportsOver(int passes, const std::vector<SDL_Event>& before,
+                const std::vector<SDL_Event>& events, int key) {
+    SDL_Event record;
+    PushTogether(before);
+    Vidl_EnterLoop(record);  // takes them off the queue
+    PushTogether(events);
+    KeyRepeat repeat = Vidl_StartKeyRepeat();
+    int reports = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (repeat.lastKey != 0) repeat.nextRepeat = SDL_GetTicks() - 1;
+        Vidl_PollEvent(record);
+        const int got = Vidl_RepeatKeyBySymbol(repeat, record);
+        if (got == 0) continue;
+        EXPECT_EQ(got, key) << "pass " << pass;
+        ++reports;
+    }
+    Vidl_LeaveLoop();
+    return reports;
+}
+
+// A key without text tapped while the program was busy: the compat layer
+// queues the press and the release in one pump and then repeats the press on
+// its own, the key up in the keyboard state. Whatever order it delivers them
+// in, the tap is one step; a key really held still acts on every due pass.
+TEST_F(Events, TapOfAKeyWithoutTextIsOneStepWhateverTheLayerRepeats) {
+    const SDL_Event down = KeyDown(SDLK_DOWN, 0);
+    const SDL_Event up = KeyUp(SDLK_DOWN);
+    constexpr int kPasses = 16;
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> before, events;
+        int reports;
+        bool held;  // the keyboard state holds the key down
+    } cases[] = {
+        {"press, release, the layer's repeats", {}, {down, up, down, down, down}, 1, false},
+        {"release first, the late press, repeats", {}, {up, down, down, down}, 1, false},
+        {"two taps, then repeats", {}, {down, up, down, up, down, down}, 2, false},
+        {"a tap, then one delivered late", {}, {down, up, up, down, down}, 2, false},
+        {"repeats of a tap an earlier loop took", {}, {down, down, down}, 0, false},
+        {"a late press an earlier loop took", {up, down}, {down, down}, 0, false},
+        {"a held key and its repeats", {}, {down, down, down}, kPasses, true},
+        {"a held key pressed before the loop", {down}, {down, down}, kPasses, true},
+    };
+    for (const auto& c : cases) {
+        ReleaseAllKeys();
+        // Every case starts after a whole tap that an earlier loop took.
+        std::vector<SDL_Event> before = {down, up};
+        before.insert(before.end(), c.before.begin(), c.before.end());
+        SetKeyHeld(SDLK_DOWN, c.held);
+        EXPECT_EQ(ReportsOver(kPasses, before, c.events, SDLK_DOWN), c.reports) << c.name;
+    }
+}
+
+// The repeat record's times are set by hand: due or not due, with the key held
+// or let go before its release is queued.
+TEST_F(Events, HeldKeyRepeatsOnlyWhileTheKeyboardHoldsIt) {
+    SDL_Event record;
+    Vidl_EnterLoop(record);
+    KeyRepeat repeat = Vidl_StartKeyRepeat();
+    PushEventAsKeyboard(KeyDown(SDLK_RIGHT, 0));
+    auto pass = [&](Uint32 nextRepeat) {
+        if (repeat.lastKey != 0) repeat.nextRepeat = nextRepeat;
+        Vidl_PollEvent(record);
+        return Vidl_RepeatKeyBySymbol(repeat, record);
+    };
+    const Uint32 pressed = SDL_GetTicks();
+    EXPECT_EQ(pass(0), SDLK_RIGHT);  // at once
+    EXPECT_GE(repeat.nextRepeat, pressed + 500);
+    EXPECT_LE(repeat.nextRepeat, SDL_GetTicks() + 500);
+    EXPECT_EQ(pass(SDL_GetTicks() + 400), 0);  // not due
+    const Uint32 due = SDL_GetTicks();
+    EXPECT_EQ(pass(due - 1), SDLK_RIGHT);
+    EXPECT_GE(repeat.nextRepeat, due + 30);
+    EXPECT_LE(repeat.nextRepeat, SDL_GetTicks() + 30);
+    EXPECT_EQ(pass(SDL_GetTicks() + 20), 0);
+    EXPECT_EQ(pass(SDL_GetTicks() - 1), SDLK_RIGHT);
+    // The keyboard lets go; its release is not queued yet.
+    SetKeyHeld(SDLK_RIGHT, false);
+    EXPECT_EQ(pass(SDL_GetTicks() - 1), 0);
+    EXPECT_EQ(record.type, SDL_NOEVENT);
+    PushEventAsKeyboard(KeyUp(SDLK_RIGHT));
+    EXPECT_EQ(pass(SDL_GetTicks() - 1), 0);
+    EXPECT_EQ(repeat.lastKey, 0);
+    Vidl_LeaveLoop();
+}
+
+// The noise maker's wait and the message box's wait end on a key, never on
+// the compat layer's repeats of a key let go.
+TEST_F(Events, WaitsAreNotEndedByRepeatsOfAReleasedKey) {
+    EXPECT_EQ(
+        GetKeyAfter({KeyDown(SDLK_RIGHT, 0), KeyUp(SDLK_RIGHT), KeyDown(SDLK_RIGHT, 0)}, 0, 0),
+        SDLK_RIGHT);
+    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_RIGHT, 0), KeyDown(SDLK_RIGHT, 0), KeyDown(SDLK_a, 'a'),
+                           KeyUp(SDLK_a)},
+                          0, 0),
+              SDLK_a);
+
+    pumped[1] = {KeyDown(SDLK_DOWN, 0), KeyUp(SDLK_DOWN)};
+    EXPECT_EQ(Glyphbox_WaitKey(0), 0);  // an arrow has no character
+    framesPresented = 0;
+    pumped.clear();
+    pumped[1] = {KeyDown(SDLK_DOWN, 0)};
+    pumped[3] = {KeyDown(SDLK_DOWN, 0), KeyDown(SDLK_q, 'q'), KeyUp(SDLK_q)};
+    EXPECT_EQ(Glyphbox_WaitKey(0), 'q');
+    EXPECT_EQ(framesPresented, 4);
 }
 
 // SDL's millisecond counter wraps after 49 days. A repeat time stamped 50 ms

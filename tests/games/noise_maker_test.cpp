@@ -16,6 +16,7 @@
 #include "noise_maker.h"
 #include "platform.h"
 #include "program_dir.h"
+#include "pushed_keys.h"
 #include "sound_support.h"
 #include "ui_driver.h"
 #include "vidl.h"
@@ -69,17 +70,8 @@ void Push(int symbol) {
         SDL_PushEvent(&event);
         return;
     }
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = static_cast<SDLKey>(symbol);
-    event.key.keysym.unicode = static_cast<Uint16>(symbol < 128 ? symbol : 0);
-    SDL_PushEvent(&event);
-    event.type = SDL_KEYUP;
-    event.key.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    event.key.keysym.unicode = 0;
-    SDL_PushEvent(&event);
+    // From the feeding thread: a tap between two pumps, press and release at once.
+    PushTogether({KeyDownEvent(symbol, symbol < 128 ? symbol : 0), KeyUpEvent(symbol)});
 }
 
 bool WaitForFrame(int count, const std::atomic<bool>& done, int milliseconds) {

@@ -5,6 +5,7 @@
 
 #include "glyphbox.h"
 #include "graphics_driver.h"
+#include "pushed_keys.h"
 #include "vidl.h"
 #include "window_noise.h"
 
@@ -23,13 +24,7 @@ constexpr int kWaitFrames = 4000;
 constexpr int kIdleFrames = 4000;
 
 void PushKey(Uint8 type, int symbol, int character) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = static_cast<SDLKey>(symbol);
-    event.key.keysym.unicode = static_cast<Uint16>(type == SDL_KEYDOWN ? character : 0);
-    SDL_PushEvent(&event);
+    PushEventAsKeyboard(type == SDL_KEYDOWN ? KeyDownEvent(symbol, character) : KeyUpEvent(symbol));
 }
 
 void PushQuit() {

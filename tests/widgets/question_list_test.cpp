@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pushed_keys.h"
 #include "screen_fill.h"
 #include "scripted_console.h"
 #include "vidl.h"
@@ -271,6 +272,28 @@ TEST_F(ListMenuTest, WrapsAtBothEnds) {
     RunScript(script);
     EXPECT_EQ(MainMenu(MenuEntries(), 1, 0), 33);
     EXPECT_TRUE(ScriptFinishedCleanly());
+}
+
+// An arrow tapped while the program was busy: the compat layer queues press and
+// release together, then repeats the press with the key up in the keyboard
+// state. The highlight moves one entry.
+TEST_F(ListMenuTest, TapWithTheLayersRepeatsMovesOneEntry) {
+    const struct {
+        int key, initial, chosen;
+    } cases[] = {{SDLK_DOWN, 0, 1}, {SDLK_UP, 5, 4}, {SDLK_DOWN, 33, 0}, {SDLK_UP, 0, 33}};
+    for (const auto& c : cases) {
+        const SDL_Event down = KeyDownEvent(c.key);
+        Script script;
+        script.Pumped({down, KeyUpEvent(c.key), down, down})
+            .Idle(3)
+            .Pumped({down})
+            .Idle(3)
+            .Press(SDLK_RETURN, 13);
+        RunScript(script);
+        EXPECT_EQ(MainMenu(MenuEntries(), 1, c.initial), c.chosen)
+            << c.key << " from " << c.initial;
+        EXPECT_TRUE(ScriptFinishedCleanly());
+    }
 }
 
 struct JumpCase {

@@ -5,6 +5,7 @@
 
 #include "glyphbox.h"
 #include "graphics_driver.h"
+#include "pushed_keys.h"
 #include "vidl.h"
 #include "window_noise.h"
 
@@ -21,13 +22,7 @@ bool overran = false;
 constexpr int kOverrunFrames = 600;
 
 void PushKey(Uint8 type, int symbol, int character) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = static_cast<SDLKey>(symbol);
-    event.key.keysym.unicode = static_cast<Uint16>(character);
-    SDL_PushEvent(&event);
+    PushEventAsKeyboard(type == SDL_KEYDOWN ? KeyDownEvent(symbol, character) : KeyUpEvent(symbol));
 }
 
 void PushType(Uint8 type) {
@@ -110,6 +105,8 @@ void WidgetConsoleTest::SetUp() {
         ASSERT_NO_FATAL_FAILURE(StartConsole(80, 50));
     }
     QuitRequested = 0;
+    // No key stays held from an earlier test.
+    ReleaseAllKeys();
     // The menu background with a few blinking cells, so that a restore that
     // loses the blink shows.
     Glyphbox_Clear(177, 6, 2, 0);
@@ -132,6 +129,11 @@ Script& Script::Press(int symbol, int character) {
 
 Script& Script::Release(int symbol) {
     frames.emplace_back([=] { PushKey(SDL_KEYUP, symbol, 0); });
+    return *this;
+}
+
+Script& Script::Pumped(std::vector<SDL_Event> events) {
+    frames.emplace_back([events = std::move(events)] { PushTogether(events); });
     return *this;
 }
 

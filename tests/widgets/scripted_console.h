@@ -37,6 +37,9 @@ struct Script {
     // Only the press; the key stays held until Release.
     Script& Press(int symbol, int character = 0);
     Script& Release(int symbol);
+    // Events queued at once and the keyboard state left alone: what the compat
+    // layer delivers for a tap between two pumps, repeats of its own included.
+    Script& Pumped(std::vector<SDL_Event> events);
     Script& Click();
     Script& Quit();
     // Runs `check` on the screen as the last presented frame showed it.
