@@ -86,6 +86,18 @@ int App_Init() {
     SoundDirectory = ProgramDirectory + "Sounds/";
     SettingsFile = ProgramDirectory + "Numbolix.ini";
 
+    // Only this copy runs now: temporaries beside the settings file belong to
+    // writers that died before their rename.
+    Platform_RemoveStrayTemporaries(SettingsFile);
+    long long settingsSize = 0;
+    if (IniFileTooLarge(SettingsFile, settingsSize)) {
+        ShowStartupMessage("Numbolix.ini is too large (" + std::to_string(settingsSize) +
+                           " bytes, at most " + std::to_string(kProfileFileLimit) +
+                           " are read):\n\n" + SettingsFile +
+                           "\n\nReplace it with the settings file that came with the program.");
+        return kExitSettingsTooLarge;
+    }
+
     MaxFps = ReadGeneral("MAX_FPS", "60");
     uint32_t videoFlags = ReadGeneral("FULLSCREEN", "1") == 1 ? SDL_FULLSCREEN : 0;
     int waitForRetrace = ReadGeneral("WAIT_FOR_RETRACE", "1");

@@ -43,14 +43,45 @@ int Platform_CenterWindow(const char* title);
 // `value` and returns how many were copied.
 int Platform_ReadProfileString(const char* section, const char* key, const char* fallback,
                                std::string& value, int capacity, const std::string& path);
+// Lines may end in CR LF, LF or a lone CR. The file is read once and reused
+// until its size, times, inode or device change or we write it. A file larger
+// than kProfileFileLimit is never read: reads give the default, writes 0.
+//
 // Replaces the key line's value in place, or adds the key at the end of its
 // section, or the section at the end of the file, which is created if needed.
-// Every other line stays byte for byte. The file is replaced as a whole
-// (temporary beside it, synced, renamed), keeping its permissions, so it is
-// always either the old or the new one. Non-zero on success; 0 when nothing
-// was written, also for a value holding a line break.
+// Every other line stays byte for byte, with its own line end. The file is
+// replaced as a whole (temporary beside it, synced, renamed), keeping its mode
+// and, where the process may set them, its owner and group, so it is always
+// either the old or the new one. Non-zero on success; 0 when nothing was
+// written, also for a value holding a line break or a file the process may
+// not write (however the folder is set).
 int Platform_WriteProfileString(const char* section, const char* key, const char* value,
                                 const std::string& path);
+
+constexpr long long kProfileFileLimit = 1024 * 1024;
+
+struct ProfileString {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+// Turns the value a caller writes into the text stored after "=", given the
+// old one as it stands in its columns ("" for a new key): the text after the
+// key name with "=" and the blanks around it as blanks.
+using ProfileValueRule = std::string (*)(const std::string& oldColumns, const std::string& value);
+// Applies every entry in turn, as Platform_WriteProfileString would, to the
+// file in memory and replaces the file once: a crash leaves all or none of
+// them. A later entry sees what an earlier one stored. `rule` may be null.
+// Non-zero on success; 0 and nothing written when any entry is refused.
+int Platform_WriteProfileStrings(const std::vector<ProfileString>& entries, const std::string& path,
+                                 ProfileValueRule rule);
+
+// True when `path` is a file over kProfileFileLimit; `size` then holds its size.
+bool Platform_ProfileFileTooLarge(const std::string& path, long long& size);
+
+// Removes the temporaries that writers of `path` left when they died
+// (".NAME.tmp-PID-N" beside the file, PID no longer running). Returns how many.
+int Platform_RemoveStrayTemporaries(const std::string& path);
 
 // The entries of a directory without "." and "..", sorted by name without
 // regard to ASCII letter case (exact bytes break ties), as Windows lists them;

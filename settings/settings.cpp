@@ -87,6 +87,28 @@ double ToDouble(std::string_view text) {
     return negative ? -value : value;
 }
 
+// The "#" stays in its column when the new value fits in front of it; the
+// blank before it goes along with it. A "#" right after the old value gets a
+// blank of its own, or the old value's last character would stick to the new
+// value. `old` is the old value in its columns, so a comment behind an empty
+// value or behind blanks after "=" keeps its place too.
+std::string KeepComment(const std::string& oldColumns, const std::string& value) {
+    std::string_view old = std::string_view(oldColumns).substr(0, kCommentCapacity - 1);
+    std::string stored = value;
+    size_t comment = old.find('#');
+    if (comment == std::string_view::npos) return stored;
+    if (stored.size() + 1 < comment) stored.append(comment - stored.size() - 1, ' ');
+    if (comment == 0) {
+        stored += old;
+    } else if (IsSpace(old[comment - 1])) {
+        stored += old.substr(comment - 1);
+    } else {
+        stored += " ";
+        stored += old.substr(comment);
+    }
+    return stored;
+}
+
 }  // namespace
 
 std::string IniReadString(const std::string& section, const std::string& key,
@@ -112,25 +134,7 @@ double IniReadFloat(const std::string& section, const std::string& key, const st
 
 int IniWriteString(const std::string& section, const std::string& key, const std::string& value,
                    const std::string& path) {
-    std::string old;
-    Platform_ReadProfileString(section.c_str(), key.c_str(), "", old, kCommentCapacity, path);
-    std::string stored = value;
-    size_t comment = old.find('#');
-    if (comment != std::string::npos) {
-        // The "#" stays in its column when the new value fits in front of it;
-        // the blank before it goes along with it. A "#" right after the old
-        // value gets a blank of its own, or the old value's last character
-        // would stick to the new value.
-        if (stored.size() + 1 < comment) stored.append(comment - stored.size() - 1, ' ');
-        if (comment == 0) {
-            stored += old;
-        } else if (IsSpace(old[comment - 1])) {
-            stored += old.substr(comment - 1);
-        } else {
-            stored += " " + old.substr(comment);
-        }
-    }
-    return Platform_WriteProfileString(section.c_str(), key.c_str(), stored.c_str(), path);
+    return IniWriteBatch({{section, key, value}}, path);
 }
 
 int IniWriteInt(const std::string& section, const std::string& key, int value,
@@ -149,9 +153,12 @@ int IniWriteFloat(const std::string& section, const std::string& key, double val
 }
 
 int IniWriteBatch(const std::vector<IniWrite>& writes, const std::string& path) {
-    int stored = 1;
-    for (const IniWrite& write : writes) {
-        if (IniWriteString(write.section, write.key, write.value, path) == 0) stored = 0;
-    }
-    return stored;
+    std::vector<ProfileString> entries;
+    entries.reserve(writes.size());
+    for (const IniWrite& write : writes) entries.push_back({write.section, write.key, write.value});
+    return Platform_WriteProfileStrings(entries, path, KeepComment);
+}
+
+bool IniFileTooLarge(const std::string& path, long long& size) {
+    return Platform_ProfileFileTooLarge(path, size);
 }

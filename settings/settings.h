@@ -1,5 +1,5 @@
-// Numbolix.ini: every read goes to the file, every write reaches it before
-// the call returns.
+// Numbolix.ini: reads see the file as it is on disk (it is parsed again
+// only when it changed), every write reaches it before the call returns.
 #pragma once
 
 #include <string>
@@ -26,5 +26,11 @@ struct IniWrite {
     std::string key;
     std::string value;
 };
-// Writes every entry of `writes`; non-zero when all were stored.
+// Stores every entry of `writes` in one replacement of the file: after a
+// crash the file holds all of them or none. Non-zero when all were stored; 0
+// when none was (a refused name or value, an unwritable or too large file).
 int IniWriteBatch(const std::vector<IniWrite>& writes, const std::string& path);
+
+// A settings file this large is never read (reads give the defaults, writes
+// store nothing): true for such a file, with its size in `size`.
+bool IniFileTooLarge(const std::string& path, long long& size);

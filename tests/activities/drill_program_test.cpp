@@ -56,7 +56,7 @@ TEST(DrillProgram, LosingTheDisplayAtTheResultEndsAtOnceWithTheResultSaved) {
         std::chrono::steady_clock::now() - killed);
     std::printf("ended %lld ms after the display, status %d\n",
                 static_cast<long long>(took.count()), status);
-    EXPECT_EQ(status, 247) << s.program.Stderr();
+    EXPECT_EQ(status, 246) << s.program.Stderr();
     EXPECT_NE(s.program.Stderr().find("X connection lost"), std::string::npos)
         << s.program.Stderr();
 

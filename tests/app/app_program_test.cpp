@@ -2,6 +2,9 @@
 // the single-instance guard, the start-up message box and the exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -26,6 +29,7 @@ constexpr int kStatusAlreadyRunning = 254;
 constexpr int kStatusNoVideo = 253;
 constexpr int kStatusNoScreenBuffer = 250;
 constexpr int kStatusNoFont = 249;
+constexpr int kStatusSettingsTooLarge = 247;
 
 }  // namespace
 
@@ -136,6 +140,34 @@ TEST(Program, MissingSettingsFileRunsFullScreenOnDefaultsAndWritesOnlyTheRunCoun
     EXPECT_EQ(program.RepeatUntilExit([&] { program.CloseWindow(); }), 0) << program.Stderr();
     // Only the count of starts is written; no default lands in the file.
     EXPECT_EQ(dir.Read("Numbolix.ini"), "[GENERAL]\nRUN_COUNT=1\n");
+}
+
+// A settings file far over 1 MiB is refused at once with a message (it used
+// to be parsed again for every setting, minutes before the menu). The start
+// first clears the temporaries that dead writers left beside it.
+TEST(Program, AnOversizedSettingsFileIsRefusedAndStrayTemporariesGo) {
+    XServer x;
+    TempProgramDir dir;
+    const std::string big = "[GENERAL]\nFULLSCREEN=0\n" + std::string(3 << 20, ';') + "\n";
+    dir.WriteSettings(big);
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string stray = ".Numbolix.ini.tmp-" + std::to_string(dead) + "-1";
+    const std::string live = ".Numbolix.ini.tmp-" + std::to_string(getpid()) + "-1";
+    dir.Write(stray, "[GENERAL]\n");
+    dir.Write(live, "[GENERAL]\n");
+
+    RunningProgram program(x, dir);
+    ASSERT_TRUE(program.DismissMessageBox("Return")) << program.Stderr();
+    EXPECT_EQ(program.WaitExit(), kStatusSettingsTooLarge);
+    EXPECT_EQ(program.Stderr(), "Numbolix.ini is too large (" + std::to_string(big.size()) +
+                                    " bytes, at most 1048576 are read):\n\n" + dir.path +
+                                    "Numbolix.ini\n\nReplace it with the settings file that "
+                                    "came with the program.\n");
+    EXPECT_EQ(dir.Read("Numbolix.ini"), big);
+    EXPECT_FALSE(fs::exists(dir.path + stray));
+    EXPECT_TRUE(fs::exists(dir.path + live)) << "its writer still runs";
 }
 
 struct PlacementCase {

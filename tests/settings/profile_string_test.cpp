@@ -84,6 +84,12 @@ const ReadCase kReads[] = {
     {"", "A", "K", "dflt"},
     {"[A]\r\nX=1\r\nK=v\r\n", "A", "K", "v"},
     {"[A]\r\nK=v\r", "A", "K", "v"},
+    // A lone CR ends a line as well (old Mac editors), also among the others.
+    {"[A]\rX=1\rK=v\r", "A", "K", "v"},
+    {"[A]\rK=v", "A", "K", "v"},
+    {"[B]\rK=1\r[A]\rK=2\r", "A", "K", "2"},
+    {"[A]\r\nX=1\rK=v\n", "A", "K", "v"},
+    {"[A]\rX=1\n\r\nK=v\r", "A", "K", "v"},
     {"[A]\nK=v", "A", "K", "v"},
     {"\xEF\xBB\xBF[A]\nK=v\n", "A", "K", "v"},
     // Names that no line can hold give the default.
@@ -149,6 +155,10 @@ const WriteCase kWrites[] = {
     {"[A]\r\nX=1\nK=old\r\n", "A", "K", "new", "[A]\r\nX=1\nK=new\r\n"},
     {"[A]\nX=1\r\nY=2\n", "A", "K", "v", "[A]\nX=1\r\nY=2\nK=v\n"},
     {"\xEF\xBB\xBF[A]\nK=old\n", "A", "K", "new", "\xEF\xBB\xBF[A]\nK=new\n"},
+    {"[A]\rX=1\rK=old\r", "A", "K", "new", "[A]\rX=1\rK=new\r"},
+    {"[A]\rX=1\r", "A", "K", "v", "[A]\rX=1\rK=v\r"},
+    {"[A]\rX=1", "B", "K", "v", "[A]\rX=1\r\r[B]\rK=v\r"},
+    {"[A]\rX=1\nK=old\r\nY=2\r", "A", "K", "new", "[A]\rX=1\nK=new\r\nY=2\r"},
     // Lines the service does not understand travel along byte for byte.
     {"junk\n\t[A]  ; c \n;K=9\n# K=8\nX = 1 \t\n\n  \nnot a key\n[B]\nK=\xE4\xF6\n", "A", "K", "v",
      "junk\n\t[A]  ; c \n;K=9\n# K=8\nX = 1 \t\nK=v\n\n  \nnot a key\n[B]\nK=\xE4\xF6\n"},

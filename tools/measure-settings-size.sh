@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Measures how long the trainer takes to refuse an oversized Numbolix.ini
+# (a copy of the run-time tree with a settings file of SIZE_MB megabytes of
+# real keys), and its peak memory meanwhile. Needs a built tree (build/runtime)
+# and an X display or xvfb-run.
+# Usage: tools/measure-settings-size.sh [SIZE_MB] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+fi
+size_mb=${1:-50}
+runs=${2:-5}
+runtime=build/runtime
+[ -x "$runtime/numbolix" ] || { echo "build the numbolix target first" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$runtime/." "$work/"
+# Score keys as the trainer writes them, until the file has the wanted size.
+python3 - "$work/Numbolix.ini" "$size_mb" <<'PY'
+import sys
+path, megabytes = sys.argv[1], int(sys.argv[2])
+target = megabytes * 1000 * 1000
+with open(path, "a") as out:
+    size = out.tell()
+    player = 0
+    while size < target:
+        block = "\n[HIGHSCORE_KIND%06d]\n" % player
+        for drill in range(40):
+            base = "PLUS BIS %d EINFACH" % drill
+            block += base + "_PERCENT=90\n" + base + "_GRADE=1\n" + base + "_DURATION=41\n"
+        out.write(block)
+        size += len(block)
+        player += 1
+PY
+echo "settings file: $(stat -c %s "$work/Numbolix.ini") bytes"
+
+for i in $(seq "$runs"); do
+    NUMBOLIX_NO_MESSAGE_BOX=1 /usr/bin/time -f "run $i: %e s wall, %M KiB peak, exit status %x" \
+        "$work/numbolix" 2>"$work/stderr" || true
+    tail -n 1 "$work/stderr"
+done
+echo "message:"
+head -n 3 "$work/stderr"
