@@ -78,6 +78,8 @@ int App_ReadBackgroundColor() {
 }
 
 int App_Init() {
+    // Xlib's own way out would hang in SDL's exit handler on the dead connection.
+    Platform_EndOnDisplayLoss(kExitDisplayLost);
     if (App_FindRunningInstance()) return kExitAlreadyRunning;
 
     ProgramDirectory = App_GetProgramDirectory();

@@ -16,6 +16,8 @@ constexpr int kExitNoScreenBuffer = -6;
 constexpr int kExitNoFont = -7;
 constexpr int kExitConsole = -8;
 constexpr int kExitSettingsTooLarge = -9;
+// The exit code when the display goes away while the program runs.
+constexpr int kExitDisplayLost = -10;
 
 // 1 when everything started; otherwise the exit code, after its message was shown.
 int App_Init();

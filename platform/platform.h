@@ -26,6 +26,11 @@ bool Platform_RaiseWindow(const char* title);
 // display or NUMBOLIX_NO_MESSAGE_BOX is set to a non-empty value.
 void Platform_MessageBox(const std::string& caption, const std::string& text);
 
+// From now on a broken connection to the X server ends the process at once,
+// with a line on standard error and `exitStatus`, from whatever thread finds
+// it broken. For every connection of the process (Xlib has one handler).
+void Platform_EndOnDisplayLoss(int exitStatus);
+
 // Moves the top-level window titled `title` to the centre of the screen as the
 // window-placement rule computes it. Returns non-zero on success, 0 otherwise.
 int Platform_CenterWindow(const char* title);

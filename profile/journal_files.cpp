@@ -1,11 +1,42 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cerrno>
+#include <string_view>
 
 #include "journals.h"
 #include "platform.h"
 #include "profile.h"
+
+namespace {
+// Every byte or an error: a full disk shows as a short write first.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Reads up to `count` bytes from the current offset; false after a read error.
+bool ReadUpTo(int fd, size_t count, std::string& bytes) {
+    bytes.resize(count);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = read(fd, bytes.data() + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return true;
+}
+}  // namespace
 
 std::string ProtocolPath() {
     return ProgramDirectory + "Protocols/" + PlayerName + ".txt";
@@ -24,37 +55,58 @@ std::string JournalTimeStamp(std::time_t moment) {
 }
 
 int AppendJournalLine(const std::string& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "a");
-    if (!file) return 0;
-    // The whole line goes out in one write, so a failed write leaves no half line
-    // in the buffer for the next entry.
+    // A diary is private; a link planted in place of the journal is not
+    // followed, and a FIFO or device in its place is not waited on.
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return 0;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return 0;
+    }
     const std::string line = JournalTimeStamp(std::time(nullptr)) + " " + text + "\n";
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    // Closing flushes: a full disk shows only here.
-    const bool closed = std::fclose(file) == 0;
+    const bool written = WriteAll(fd, line) && fdatasync(fd) == 0;
+    // A line is there whole or not at all: a part of it would glue the next
+    // entry onto its end.
+    if (!written && ftruncate(fd, status.st_size) != 0) {
+        // Nothing more can be done; the caller reports the failure.
+    }
+    const bool closed = close(fd) == 0;
     return written && closed ? 1 : 0;
 }
 
 int ReadJournalText(const std::string& path, std::string& text) {
     text.clear();
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return 1;
-    char* line = nullptr;
-    size_t capacity = 0;
-    ssize_t length = 0;
-    while ((length = getline(&line, &capacity, file)) >= 0) {
-        std::string part(line, static_cast<size_t>(length));
-        if (!part.empty() && part.back() == '\n') part.pop_back();
-        if (!part.empty() && part.back() == '\r') part.pop_back();
-        text += part;
-        text += '\n';
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // What cannot be opened (missing, a link) has nothing to show.
+    if (fd < 0) return 1;
+    std::string bytes;
+    struct stat status {};
+    // A FIFO, device or folder in place of a journal is no text to show.
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    // Years of daily play fit; beyond that the newest entries matter, and the
+    // message box is never handed more than it can page through.
+    const bool cut = ok && status.st_size > kShownJournalBytes;
+    if (cut) ok = lseek(fd, status.st_size - kShownJournalBytes, SEEK_SET) >= 0;
+    if (ok) ok = ReadUpTo(fd, static_cast<size_t>(kShownJournalBytes), bytes);
+    close(fd);
+    if (!ok) return 0;
+
+    // The part of a line before the cut is no entry.
+    size_t start = 0;
+    if (cut) {
+        const size_t newline = bytes.find('\n');
+        start = newline == std::string::npos ? bytes.size() : newline + 1;
     }
-    const bool failed = std::ferror(file) != 0;
-    std::free(line);
-    std::fclose(file);
-    if (failed) {
-        text.clear();
-        return 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos) end = bytes.size();
+        if (end > start && bytes[end - 1] == '\r') --end;
+        text.append(bytes, start, end - start);
+        text += '\n';
+        start = next;
     }
     return 1;
 }

@@ -5,30 +5,42 @@
 #include "widgets.h"
 
 namespace {
-void ShowError(const std::string& text) {
-    Glyphbox_MessageBox(text, "FEHLER", 1, 15, 4, 0, 0);
-}
+const char* const kProtocolFailure = "Protokoll kann nicht geschrieben werden!";
 
-int AppendToJournal(const std::string& path, const std::string& text, const char* failure) {
+int AppendToJournal(const std::string& path, const std::string& text) {
     // The file is named after the player: a name that could leave the folder is never used.
-    if (IsSafePlayerName(PlayerName) && AppendJournalLine(path, text)) return 1;
-    ShowError(failure);
-    return 0;
+    return IsSafePlayerName(PlayerName) && AppendJournalLine(path, text) ? 1 : 0;
 }
 }  // namespace
 
+void ShowErrorBox(const std::string& text) {
+    Glyphbox_MessageBox(text, "FEHLER", 1, 15, 4, 0, 0);
+}
+
+int StoreProtocolLine(const std::string& text) {
+    return AppendToJournal(ProtocolPath(), text);
+}
+
+void ShowProtocolFailure() {
+    ShowErrorBox(kProtocolFailure);
+}
+
 int AppendProtocol(const std::string& text) {
-    return AppendToJournal(ProtocolPath(), text, "Protokoll kann nicht geschrieben werden!");
+    if (StoreProtocolLine(text)) return 1;
+    ShowProtocolFailure();
+    return 0;
 }
 
 int AppendDiary(const std::string& text) {
-    return AppendToJournal(DiaryPath(), text, "Tagebuch kann nicht geschrieben werden!");
+    if (AppendToJournal(DiaryPath(), text)) return 1;
+    ShowErrorBox("Tagebuch kann nicht geschrieben werden!");
+    return 0;
 }
 
 int ShowTextFile(const std::string& path) {
     std::string text;
     if (!ReadJournalText(path, text)) {
-        ShowError("Datei kann nicht gelesen werden!");
+        ShowErrorBox("Datei kann nicht gelesen werden!");
         return 0;
     }
     Glyphbox_MessageBox(text.empty() ? "Datei ist leer!" : text, "", 1, 15, 1, 0, 0);

@@ -13,6 +13,15 @@ std::string DiaryPath();
 int AppendProtocol(const std::string& text);
 int AppendDiary(const std::string& text);
 
+// As AppendProtocol, but a failure shows nothing: for a caller that saves
+// first and shows afterwards (ShowProtocolFailure then).
+int StoreProtocolLine(const std::string& text);
+void ShowProtocolFailure();
+
+// A failure the child must know of, such as a save that did not reach the
+// disk: `text` in the trainer's error box (title "FEHLER", white on red).
+void ShowErrorBox(const std::string& text);
+
 // Shows the whole file in one message box ("Datei ist leer!" for an empty or
 // missing file). 0 after a read error, which shows the error box instead.
 int ShowTextFile(const std::string& path);
@@ -24,9 +33,16 @@ void WriteDiaryEntry();
 std::string JournalTimeStamp(std::time_t moment);
 
 // Appends time stamp, blank, text and a line end to `path`, creating the file
-// but not its folder. 1 when the whole line reached the file, else 0.
+// (mode 0600) but not its folder. Only a regular file that is no symbolic link
+// is written. 1 when the whole line reached the file; otherwise 0 and the
+// file is as it was before.
 int AppendJournalLine(const std::string& path, const std::string& text);
 
+// The most of a journal the viewer shows: a longer one is shown from the
+// first whole line of its last this many bytes.
+constexpr long kShownJournalBytes = 1L << 20;
+
 // Reads every line of `path` without its line end (LF or CR LF), each
-// followed by "\n". A missing file reads as empty. 0 when reading failed.
+// followed by "\n". A file that is missing or cannot be opened (a symbolic
+// link) reads as empty. 0 when reading failed or `path` is no regular file.
 int ReadJournalText(const std::string& path, std::string& text);

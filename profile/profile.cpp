@@ -51,9 +51,12 @@ void InitPlayerProfile() {
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
 
     const int runs = IniReadInt(kGeneral, "RUN_COUNT", "0", SettingsFile);
-    IniWriteInt(kGeneral, "RUN_COUNT", runs < INT_MAX ? runs + 1 : runs, SettingsFile);
+    const int counted =
+        IniWriteInt(kGeneral, "RUN_COUNT", runs < INT_MAX ? runs + 1 : runs, SettingsFile);
 
     FillScreenBackground();
+    // Said on the menu's background, before anything else is asked.
+    if (!counted) ShowErrorBox("Der Programmstart konnte nicht gespeichert werden!");
     if (PlayerName.empty()) {
         // A hand-edited name that cannot be used counts as none: the child is asked.
         const std::string stored = IniReadString(kGeneral, "PLAYER_NAME", "", SettingsFile);
@@ -96,6 +99,8 @@ void ChangePlayerName(int guarded) {
     // The old player's protocol notes where the child went, the new one where it came from.
     if (!PlayerName.empty()) AppendProtocol("Name auf " + name + " geaendert");
     PlayerName = name;
-    IniWriteString(kGeneral, "PLAYER_NAME", PlayerName, SettingsFile);
+    if (!IniWriteString(kGeneral, "PLAYER_NAME", PlayerName, SettingsFile)) {
+        ShowErrorBox("Der Name konnte nicht gespeichert werden!");
+    }
     AppendProtocol("Name auf " + PlayerName + " geaendert");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -83,34 +84,52 @@ std::string ResultText(double percent, int grade) {
     return text;
 }
 
-// Returns 1 when the run broke an existing record.
-int UpdateRecord(const std::string& keyBase, int elapsed) {
+// "%.16f" whatever the locale says, as the settings store writes numbers.
+std::string FloatText(double value) {
+    std::array<char, 400> text{};
+    auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 16);
+    return error == std::errc() ? std::string(text.data(), end) : "0";
+}
+
+std::string ScoreStoreTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::array<char, 32> stamp{};
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp.data(), stamp.size(), "%d.%m.%Y %H:%M", &local);
+    return stamp.data();
+}
+
+// A flawless run against the stored record: the record keys to write and, when
+// an existing record fell, its box and protocol line.
+void PlanRecord(const std::string& keyBase, int elapsed, std::vector<IniWrite>& writes,
+                StoredEvaluation& stored) {
     const std::string timeKey = keyBase + "_RECORD_TIME";
     const std::string holderKey = keyBase + "_RECORD_HOLDER";
     const int recordTime = IniReadInt(kRecordsSection, timeKey, "0", SettingsFile);
     const std::string holder = IniReadString(kRecordsSection, holderKey, "", SettingsFile);
-
+    // Time and holder always go together.
+    const auto keep = [&] {
+        writes.push_back({kRecordsSection, timeKey, std::to_string(elapsed)});
+        writes.push_back({kRecordsSection, holderKey, PlayerName});
+    };
     if (recordTime <= 0) {
-        IniWriteInt(kRecordsSection, timeKey, elapsed, SettingsFile);
-        IniWriteString(kRecordsSection, holderKey, PlayerName, SettingsFile);
-        return 0;
+        keep();  // the first record is kept without a word
+        return;
     }
-    if (elapsed >= recordTime) return 0;
+    if (elapsed >= recordTime) return;
 
     const bool beaten = !holder.empty() && holder != PlayerName;
-    PlayEffect("Sounds/Schlagzeug 1.wav");
-    const std::string text = "NEUER REKORD !!!\n" +
-                             (beaten ? "Du hast " + holder + " geschlagen" : std::string()) +
-                             Format("\nDEINE NEUE BESTZEIT: %i Sekunden", elapsed);
-    Glyphbox_MessageBox(text, "NEUER REKORD", 1, 14, 0, 1, 0);
-    IniWriteInt(kRecordsSection, timeKey, elapsed, SettingsFile);
-    IniWriteString(kRecordsSection, holderKey, PlayerName, SettingsFile);
-    AppendProtocol("Rekord gebrochen" + (beaten ? ", " + holder + " wurde geschlagen" : ""));
-    return 1;
+    stored.recordText = "NEUER REKORD !!!\n" +
+                        (beaten ? "Du hast " + holder + " geschlagen" : std::string()) +
+                        Format("\nDEINE NEUE BESTZEIT: %i Sekunden", elapsed);
+    stored.recordLine = "Rekord gebrochen" + (beaten ? ", " + holder + " wurde geschlagen" : "");
+    keep();
 }
 
-void UpdateScores(const std::string& keyBase, double percent, int grade, int elapsed,
-                  int recordBroken) {
+void PlanScores(const std::string& keyBase, double percent, int grade, int elapsed,
+                std::vector<IniWrite>& writes, StoredEvaluation& stored) {
     const std::string section = HighscoreSection();
     const double storedPercent = IniReadFloat(section, keyBase + "_PERCENT", "0", SettingsFile);
     int storedDuration = IniReadInt(section, keyBase + "_DURATION", "99999", SettingsFile);
@@ -121,37 +140,27 @@ void UpdateScores(const std::string& keyBase, double percent, int grade, int ela
     if (percent >= storedPercent) {
         if (better) {
             storedDuration = kSlowestStoredDuration;
-            IniWriteFloat(section, keyBase + "_PERCENT", percent, SettingsFile);
-            IniWriteInt(section, keyBase + "_GRADE", grade, SettingsFile);
+            writes.push_back({section, keyBase + "_PERCENT", FloatText(percent)});
+            writes.push_back({section, keyBase + "_GRADE", std::to_string(grade)});
         }
         if (elapsed < storedDuration) {
-            IniWriteInt(section, keyBase + "_DURATION", elapsed, SettingsFile);
+            writes.push_back({section, keyBase + "_DURATION", std::to_string(elapsed)});
         }
         // A record box has already praised this run.
-        const char* hint = nullptr;
-        if (recordBroken == 0 && storedPercent > 0) {
+        if (stored.recordText.empty() && storedPercent > 0) {
             if (better) {
-                hint = "Du bist besser geworden!";
+                stored.hintText = "Du bist besser geworden!";
             } else if (faster) {
-                hint = "Du bist schneller geworden!";
+                stored.hintText = "Du bist schneller geworden!";
             }
-        }
-        if (hint) {
-            PlayEffect("Sounds/Verwandeln.wav");
-            Glyphbox_MessageBox(hint, "HINWEIS", 1, 15, 2, 1, 0);
         }
     }
 
     // A hand-edited count at the limit stays there rather than wrapping.
     const int played =
         timesPlayed < std::numeric_limits<int>::max() ? timesPlayed + 1 : timesPlayed;
-    IniWriteInt(section, keyBase + "_TIMES_PLAYED", played, SettingsFile);
-    const std::time_t now = std::time(nullptr);
-    std::array<char, 32> stamp{};
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp.data(), stamp.size(), "%d.%m.%Y %H:%M", &local);
-    IniWriteString(section, keyBase + "_LAST_PLAYED", stamp.data(), SettingsFile);
+    writes.push_back({section, keyBase + "_TIMES_PLAYED", std::to_string(played)});
+    writes.push_back({section, keyBase + "_LAST_PLAYED", ScoreStoreTimeStamp()});
 }
 }  // namespace
 
@@ -161,7 +170,8 @@ std::string PickGradeComment(int grade) {
     return lines[static_cast<size_t>(NextRandom()) % lines.size()];
 }
 
-void EvaluateDrill(const DrillOutcome& outcome) {
+StoredEvaluation StoreEvaluation(const DrillOutcome& outcome) {
+    StoredEvaluation stored;
     // No activity hands over an empty run; if one did, it scores 0 % rather
     // than dividing by zero. The sum is taken wide so that it cannot wrap.
     const int64_t total = int64_t{outcome.correctCount} + outcome.wrongCount;
@@ -179,20 +189,51 @@ void EvaluateDrill(const DrillOutcome& outcome) {
     if (outcome.aborted) {
         line += Format(" nach %.1f Minuten abgebrochen (%.1f%%)", minutes, percent);
     } else {
-        const std::string text = ResultText(percent, row.grade);
-        PlayEffect(row.sound);
-        Glyphbox_MessageBox(text, "ERGEBNIS", 1, 15, row.background, 0, 0);
+        stored.resultText = ResultText(percent, row.grade);
+        stored.resultSound = row.sound;
+        stored.resultBackground = row.background;
         line += Format(" %.1f Minuten gespielt (Note %i, %.1f%%)", minutes, row.grade, percent);
     }
-    AppendProtocol(line);
-    if (outcome.aborted) return;
+    stored.protocolStored = StoreProtocolLine(line) != 0;
+    if (outcome.aborted) return stored;
 
-    // A run without any task is no flawless run.
-    int recordBroken = 0;
+    // Records and scores change together or not at all: one batch, one file
+    // replacement. A run without any task is no flawless run.
+    std::vector<IniWrite> writes;
     if (outcome.wrongCount == 0 && outcome.correctCount > 0) {
-        recordBroken = UpdateRecord(keyBase, elapsed);
+        PlanRecord(keyBase, elapsed, writes, stored);
     }
     if (outcome.correctCount > 0) {
-        UpdateScores(keyBase, percent, row.grade, elapsed, recordBroken);
+        PlanScores(keyBase, percent, row.grade, elapsed, writes, stored);
     }
+    if (!writes.empty()) stored.resultStored = IniWriteBatch(writes, SettingsFile) != 0;
+    // The protocol tells of a record only once the file holds it.
+    if (!stored.recordLine.empty() && stored.resultStored) {
+        stored.protocolStored = StoreProtocolLine(stored.recordLine) != 0 && stored.protocolStored;
+    }
+    return stored;
+}
+
+void ShowEvaluation(const StoredEvaluation& stored) {
+    if (!stored.resultText.empty()) {
+        PlayEffect(stored.resultSound);
+        Glyphbox_MessageBox(stored.resultText, "ERGEBNIS", 1, 15, stored.resultBackground, 0, 0);
+    }
+    // Right after the result, whose saving they are about.
+    if (!stored.protocolStored) ShowProtocolFailure();
+    if (!stored.resultStored) ShowErrorBox("Das Ergebnis konnte nicht gespeichert werden!");
+    if (!stored.recordText.empty()) {
+        PlayEffect("Sounds/Schlagzeug 1.wav");
+        Glyphbox_MessageBox(stored.recordText, "NEUER REKORD", 1, 14, 0, 1, 0);
+    }
+    if (!stored.hintText.empty()) {
+        PlayEffect("Sounds/Verwandeln.wav");
+        Glyphbox_MessageBox(stored.hintText, "HINWEIS", 1, 15, 2, 1, 0);
+    }
+}
+
+void EvaluateDrill(const DrillOutcome& outcome) {
+    // Everything is on disk before the first box: a run ended while a box
+    // shows (the display lost, the power cut) keeps its result.
+    ShowEvaluation(StoreEvaluation(outcome));
 }

@@ -13,9 +13,29 @@ struct DrillOutcome {
     int64_t startTime = 0;  // seconds since 1970, taken when the run started
 };
 
-// Shows the result and updates the protocol, the records and the score store;
-// returns when every box has been dismissed.
+// Stores the protocol line, the records and the scores, then shows the result
+// and its boxes; returns when every box has been dismissed.
 void EvaluateDrill(const DrillOutcome& outcome);
+
+// What an evaluation stored, and what it then shows.
+struct StoredEvaluation {
+    std::string resultText;   // "" for an aborted run: no result box
+    std::string resultSound;  // below SoundDirectory
+    int resultBackground = 0;
+    std::string recordText;  // "" when no record fell
+    std::string recordLine;  // the protocol's note of it
+    std::string hintText;    // "" when there is nothing to praise
+    bool protocolStored = true;
+    bool resultStored = true;  // records and scores, all together or none
+};
+
+// The saving half of EvaluateDrill: appends the protocol line, writes records
+// and scores in one settings batch (the file holds all of them or none), and
+// notes a broken record in the protocol once it is stored. Shows and plays
+// nothing.
+StoredEvaluation StoreEvaluation(const DrillOutcome& outcome);
+// The showing half: result, failures to save, record, hint, in that order.
+void ShowEvaluation(const StoredEvaluation& stored);
 
 // One line of the grade's comment list; "" for a grade outside 1 to 6.
 std::string PickGradeComment(int grade);

@@ -2,6 +2,7 @@
 // XTEST, the screen read from the program's screen text view.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -31,4 +32,40 @@ TEST(DrillProgram, ClosingTheWindowDuringADrillAbortsAndEnds) {
     EXPECT_NE(protocol.find("\"Plus bis 100 einfach\" nach "), std::string::npos) << protocol;
     EXPECT_NE(protocol.find("Minuten abgebrochen (5.0%)\n"), std::string::npos) << protocol;
     EXPECT_EQ(s.Screen().find("ERGEBNIS"), std::string::npos);
+}
+
+// The X server dies while the result box shows: the program ends at once with
+// a status of its own and a line on standard error, and the run is on disk,
+// because the evaluation saves before it shows.
+TEST(DrillProgram, LosingTheDisplayAtTheResultEndsAtOnceWithTheResultSaved) {
+    ProgramSession s(kSettings);
+    ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
+    s.program.Key("Home Down Return");
+    for (int number = 1; number <= 20; ++number) {
+        ASSERT_TRUE(s.WaitForScreen("Aufgabe " + std::to_string(number) + " von 20"));
+        const ScreenTask task = TaskOnScreen(s.Screen());
+        ASSERT_TRUE(task.found) << s.Screen();
+        s.program.Key(KeysFor(std::to_string(task.answer)) + " Return");
+    }
+    ASSERT_TRUE(s.WaitForScreen("ERGEBNIS"));
+
+    const auto killed = std::chrono::steady_clock::now();
+    s.x.Kill();
+    const int status = s.program.WaitExit(std::chrono::seconds(2));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - killed);
+    std::printf("ended %lld ms after the display, status %d\n",
+                static_cast<long long>(took.count()), status);
+    EXPECT_EQ(status, 246) << s.program.Stderr();
+    EXPECT_NE(s.program.Stderr().find("X connection lost"), std::string::npos)
+        << s.program.Stderr();
+
+    const std::string protocol = s.dir.Read("Protocols/ANNA.txt");
+    EXPECT_NE(protocol.find("\"Plus bis 100 einfach\" "), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find(" Minuten gespielt (Note 1, 100.0%)\n"), std::string::npos) << protocol;
+    const std::string key = "PLUS BIS 100 EINFACH";
+    EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", key + "_PERCENT"), "100.0000000000000000");
+    EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", key + "_GRADE"), "1");
+    EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", key + "_TIMES_PLAYED"), "1");
+    EXPECT_EQ(s.Setting("RECORDS", key + "_RECORD_HOLDER"), "ANNA");
 }

@@ -1,15 +1,28 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 
+#include "full_disk.h"
 #include "journals.h"
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
+
+namespace {
+const std::regex kWholeLine(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d [^\n]*\n)");
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return 0;
+    return status.st_mode & 07777;
+}
+}  // namespace
 
 TEST(JournalTimeStamp, DayMonthYearAndTimeWithTwoDigits) {
     std::tm local{};
@@ -101,4 +114,113 @@ TEST(ReadJournalText, AReadThatFailsIsReported) {
     std::string text = "vorher";
     EXPECT_EQ(ReadJournalText(dir.path + "Diaries/ANNA.txt", text), 0);
     EXPECT_EQ(text, "");
+}
+
+TEST(AppendJournalLine, AFullDiskLeavesTheJournalAsItWasAndTheNextLineWhole) {
+    FullDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    struct Case {
+        const char* why;
+        size_t before;  // bytes in the journal before the line
+    };
+    const Case cases[] = {
+        {"a new journal", 0},
+        {"ten bytes left in its last page: a short write", kDiskPage - 10},
+        {"its last page full", kDiskPage},
+        {"one byte left", 2 * kDiskPage - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string old(c.before, 'a');
+        std::filesystem::remove(disk.path + "ANNA.txt");
+        if (c.before > 0) disk.Write("ANNA.txt", old);
+        disk.Fill();
+        EXPECT_EQ(AppendJournalLine(disk.path + "ANNA.txt", "zweiterversuch"), 0);
+        EXPECT_EQ(disk.Read("ANNA.txt"), old);
+
+        disk.Free();
+        ASSERT_EQ(AppendJournalLine(disk.path + "ANNA.txt", "dritterversuch"), 1);
+        const std::string text = disk.Read("ANNA.txt");
+        ASSERT_EQ(text.substr(0, old.size()), old);
+        EXPECT_TRUE(std::regex_match(text.substr(old.size()), kWholeLine)) << text;
+    }
+}
+
+TEST(AppendJournalLine, NewJournalsArePrivateOldOnesKeepTheirMode) {
+    TempProgramDir dir;
+    const mode_t umaskBefore = umask(022);
+    ASSERT_EQ(AppendJournalLine(dir.path + "Diaries/NEU.txt", "geheim"), 1);
+    EXPECT_EQ(ModeOf(dir.path + "Diaries/NEU.txt"), 0600u);
+    dir.Write("Protocols/ALT.txt", "alt\n");
+    std::filesystem::permissions(dir.path + "Protocols/ALT.txt", std::filesystem::perms(0644));
+    ASSERT_EQ(AppendJournalLine(dir.path + "Protocols/ALT.txt", "neu"), 1);
+    EXPECT_EQ(ModeOf(dir.path + "Protocols/ALT.txt"), 0644u);
+    umask(umaskBefore);
+}
+
+TEST(AppendJournalLine, OnlyARegularFileIsWrittenNeverALinkFifoOrFolder) {
+    TempProgramDir dir;
+    const std::string journal = dir.path + "Protocols/ANNA.txt";
+    struct Case {
+        const char* why;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a link to a file elsewhere",
+         [&] { std::filesystem::create_symlink(dir.path + "Numbolix.ini", journal); }},
+        {"a link to nowhere",
+         [&] { std::filesystem::create_symlink(dir.path + "fehlt.txt", journal); }},
+        // Writing into a FIFO nobody reads would wait for ever.
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0); }},
+        {"a folder", [&] { std::filesystem::create_directory(journal); }},
+    };
+    const std::string settings = dir.Read("Numbolix.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(journal);
+        c.plant();
+        EXPECT_EQ(AppendJournalLine(journal, "umgeleitet"), 0);
+        EXPECT_EQ(dir.Read("Numbolix.ini"), settings);
+        EXPECT_FALSE(std::filesystem::exists(dir.path + "fehlt.txt"));
+    }
+}
+
+TEST(ReadJournalText, AFifoIsNoJournalAndIsNotWaitedOn) {
+    TempProgramDir dir;
+    const std::string journal = dir.path + "Diaries/ANNA.txt";
+    ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
+    std::string text = "vorher";
+    EXPECT_EQ(ReadJournalText(journal, text), 0);
+    EXPECT_EQ(text, "");
+}
+
+TEST(ReadJournalText, ALinkReadsAsEmptyLikeAFileThatCannotBeOpened) {
+    TempProgramDir dir;
+    dir.Write("Diaries/BEN.txt", "geheim\n");
+    std::filesystem::create_symlink(dir.path + "Diaries/BEN.txt", dir.path + "Diaries/ANNA.txt");
+    std::string text = "vorher";
+    EXPECT_EQ(ReadJournalText(dir.path + "Diaries/ANNA.txt", text), 1);
+    EXPECT_EQ(text, "");
+}
+
+TEST(ReadJournalText, AJournalOverTheLimitShowsItsLastWholeLines) {
+    TempProgramDir dir;
+    // Numbered lines of 20 bytes, the last one without its line end.
+    std::string content;
+    int count = 0;
+    while (content.size() < static_cast<size_t>(kShownJournalBytes) + 5000) {
+        char line[32];
+        std::snprintf(line, sizeof line, "zeile %013d\n", count++);
+        content += line;
+    }
+    content.pop_back();
+    dir.Write("Protocols/ANNA.txt", content);
+    std::string text;
+    ASSERT_EQ(ReadJournalText(dir.path + "Protocols/ANNA.txt", text), 1);
+    EXPECT_LE(text.size(), static_cast<size_t>(kShownJournalBytes));
+    // Whole lines only, ending with the newest.
+    const std::string expectedTail = content.substr(content.size() - text.size() + 1) + "\n";
+    EXPECT_EQ(text, expectedTail);
+    EXPECT_EQ(text.substr(0, 6), "zeile ");
+    EXPECT_GT(text.size(), static_cast<size_t>(kShownJournalBytes) - 20);
 }

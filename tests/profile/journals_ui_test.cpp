@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "full_disk.h"
 #include "journals.h"
 #include "platform.h"
 #include "profile.h"
@@ -201,4 +202,29 @@ TEST_F(JournalScreens, UnreadableFileShowsTheReadError) {
     const Cell* text = FindText(Snapshots().at(0), "Datei kann nicht gelesen werden!");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->background, 4);
+}
+
+// A full disk with room for part of a line only: one error box, no part of
+// the entry in the diary, no protocol note, no "Gespeichert!".
+TEST_F(JournalScreens, AFullDiskShowsOneErrorAndLeavesTheDiaryWhole) {
+    FullDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    ProgramDirectory = disk.path;
+    const std::string diary(kDiskPage - 8, 'd');
+    disk.Write("Diaries/ANNA.txt", diary);
+    disk.Write("Protocols/ANNA.txt", "");
+    disk.Fill();
+    std::vector<UiStep> steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
+    for (const UiStep& key : Type("zweiterversuch")) steps.push_back(key);
+    steps.push_back(Return());
+    steps.push_back(WaitFor("Tagebuch kann nicht geschrieben werden!"));
+    steps.push_back(Snap());
+    steps.push_back(Return());
+    RunScript(steps);
+    WriteDiaryEntry();
+    ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+
+    EXPECT_EQ(disk.Read("Diaries/ANNA.txt"), diary);
+    EXPECT_EQ(disk.Read("Protocols/ANNA.txt"), "");
+    EXPECT_NE(ScreenText(Snapshots().at(0)).find("FEHLER"), std::string::npos);
 }

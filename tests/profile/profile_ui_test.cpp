@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "full_disk.h"
 #include "journals.h"
 #include "password.h"
 #include "platform.h"
@@ -336,4 +337,48 @@ TEST_F(ProfileScreens, ClosingTheWindowDuringANameChangeChangesNothing) {
     EXPECT_EQ(PlayerName, "ANNA");
     EXPECT_EQ(dir.Read("Numbolix.ini"), settings);
     EXPECT_TRUE(Protocols().empty());
+}
+
+// A full disk at the start: the run count and a new name cannot be stored,
+// and each failure is said once in the error box; the file stays as it was.
+TEST_F(ProfileScreens, AFullDiskSaysThatRunCountAndNameWereNotSaved) {
+    FullDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    const char* const countFailure = "Der Programmstart konnte nicht gespeichert werden!";
+    const char* const nameFailure = "Der Name konnte nicht gespeichert werden!";
+    const char* const protocolFailure = "Protokoll kann nicht geschrieben werden!";
+    struct Case {
+        const char* settings;
+        std::vector<UiStep> steps;
+        const char* name;
+    };
+    // Each box is seen with its title and colours, then dismissed.
+    const auto error = [](const char* text) {
+        return std::vector<UiStep>{WaitFor(text), WaitFor("FEHLER"), Return()};
+    };
+    const Case cases[] = {
+        {"[GENERAL]\nPLAYER_NAME=ANNA\nRUN_COUNT=3\n", error(countFailure), "ANNA"},
+        {"[GENERAL]\nRUN_COUNT=3\n",
+         Steps({error(countFailure), Answer(kNamePrompt, "ben"), error(nameFailure),
+                error(protocolFailure)}),
+         "BEN"},
+    };
+    ProgramDirectory = disk.path;
+    SettingsFile = disk.path + "Numbolix.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        disk.Free();
+        PlayerName = "";
+        disk.Write("Numbolix.ini", c.settings);
+        disk.Write("Protocols/.keep", "");
+        disk.Fill();
+        RunScript(c.steps);
+        InitPlayerProfile();
+        ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+        Vidl_FreeSoundBank(ComputerVoiceBank);
+        EXPECT_EQ(PlayerName, c.name);
+        EXPECT_EQ(disk.Read("Numbolix.ini"), c.settings);
+        EXPECT_FALSE(fs::exists(disk.path + "Protocols/BEN.txt") &&
+                     !disk.Read("Protocols/BEN.txt").empty());
+    }
 }

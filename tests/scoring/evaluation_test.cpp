@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "evaluation.h"
+#include "full_disk.h"
 #include "platform.h"
 #include "profile.h"
 #include "scoring_driver.h"
@@ -442,4 +443,103 @@ TEST_F(Evaluation, TwoPlayersShareTheRecordButNotTheirScores) {
     EXPECT_EQ(Stored("HIGHSCORE_BEN", key + "_DURATION"), "50");
     EXPECT_EQ(Stored("HIGHSCORE_BEN", key + "_TIMES_PLAYED"), "2");
     EXPECT_EQ(ProtocolLines(dir, "ANNA").size(), 1u);
+}
+
+// Everything the run stores is on disk before the first box shows: what the
+// files hold while the result box waits is what they hold at the end.
+TEST_F(Evaluation, EverythingIsStoredBeforeTheResultBoxShows) {
+    struct Case {
+        const char* why;
+        const char* recordTime;  // stored before the run; nullptr: none
+        const char* percent;
+        int correct;
+        int seconds;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"first scored run", nullptr, nullptr, 17, 210, {kResult}},
+        {"better", nullptr, "80", 17, 100, {kResult, kHint}},
+        {"record broken", "100", "85", 20, 50, {kResult, kRecord}},
+        {"no right answer", nullptr, nullptr, 0, 30, {kResult}},
+    };
+    const std::string key = kPlusKey;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Reset();
+        Store("RECORDS", key + "_RECORD_TIME", c.recordTime);
+        Store("RECORDS", key + "_RECORD_HOLDER", c.recordTime ? "BEN" : nullptr);
+        Store(kHighscore, key + "_PERCENT", c.percent);
+        const std::string settingsBefore = dir.Read("Numbolix.ini");
+        std::string settingsShown;
+        std::string protocolShown;
+        std::vector<ShownBox> boxes;
+        std::vector<UiStep> steps = {WaitFor(kResult), Call([&] {
+                                         settingsShown = dir.Read("Numbolix.ini");
+                                         protocolShown = dir.Read("Protocols/ANNA.txt");
+                                     })};
+        for (const UiStep& step : DismissBoxes(c.shown, boxes)) steps.push_back(step);
+        RunScript(steps);
+        EvaluateDrill(Outcome(kPlus, c.correct, 20 - c.correct, c.seconds));
+        ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+
+        EXPECT_EQ(settingsShown, dir.Read("Numbolix.ini"));
+        EXPECT_EQ(protocolShown, dir.Read("Protocols/ANNA.txt"));
+        EXPECT_NE(protocolShown, "");
+        EXPECT_EQ(settingsShown != settingsBefore, c.correct > 0);
+        ASSERT_EQ(boxes.size(), c.shown.size());
+    }
+}
+
+// A full disk: nothing is stored and nothing already stored is damaged; the
+// child is told, right after the result, what was not saved.
+TEST_F(Evaluation, AFullDiskSaysWhatWasNotSavedAndDamagesNothing) {
+    FullDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    const char* const protocolFailure = "Protokoll kann nicht geschrieben werden!";
+    const char* const resultFailure = "Das Ergebnis konnte nicht gespeichert werden!";
+    struct Case {
+        const char* why;
+        int correct;
+        bool aborted;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"scored run", 17, false, {kResult, protocolFailure, resultFailure}},
+        {"record broken", 20, false, {kResult, protocolFailure, resultFailure, kRecord}},
+        {"no right answer", 0, false, {kResult, protocolFailure}},
+        {"aborted", 3, true, {protocolFailure}},
+    };
+    const std::string key = kPlusKey;
+    // The program's files on the small disk; its sounds stay where they were.
+    ProgramDirectory = disk.path;
+    SettingsFile = disk.path + "Numbolix.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        disk.Free();
+        disk.Write("Numbolix.ini", original);
+        Store("RECORDS", key + "_RECORD_TIME", "100");
+        Store("RECORDS", key + "_RECORD_HOLDER", "BEN");
+        // A protocol whose last page has room for a part of a line only.
+        disk.Write("Protocols/ANNA.txt", std::string(kDiskPage - 12, 'p') + "\n");
+        const std::string settings = disk.Read("Numbolix.ini");
+        const std::string protocol = disk.Read("Protocols/ANNA.txt");
+        disk.Fill();
+
+        std::vector<ShownBox> boxes;
+        RunScript(DismissBoxes(c.shown, boxes));
+        EvaluateDrill(Outcome(kPlus, c.correct, 20 - c.correct, 50, c.aborted));
+        ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+
+        EXPECT_EQ(disk.Read("Numbolix.ini"), settings);
+        EXPECT_EQ(disk.Read("Protocols/ANNA.txt"), protocol);
+        ASSERT_EQ(boxes.size(), c.shown.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (c.shown[i] != protocolFailure && c.shown[i] != resultFailure) continue;
+            EXPECT_EQ(boxes[i].title, "FEHLER");
+            EXPECT_EQ(boxes[i].text, c.shown[i]);
+            EXPECT_EQ(boxes[i].foreground, 15);
+            EXPECT_EQ(boxes[i].background, 4);
+            EXPECT_EQ(boxes[i].titleBlink, 0);
+        }
+    }
 }

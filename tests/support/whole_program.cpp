@@ -195,6 +195,15 @@ XServer::~XServer() {
     }
 }
 
+void XServer::Kill() {
+    if (connection) XCloseDisplay(connection);
+    connection = nullptr;
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
 std::vector<XWindow> XServer::FindWindows(const std::string& title) {
     std::vector<XWindow> found;
     for (XWindow top : Children(connection, DefaultRootWindow(connection))) {

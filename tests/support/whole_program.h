@@ -48,6 +48,9 @@ struct XServer {
     void Key(const std::string& keys);
     // A window manager's close request: WM_DELETE_WINDOW sent to the window.
     void CloseWindow(XWindow window);
+    // Ends the server as a crash would (SIGKILL), after closing our own
+    // connection, so that only the program's finds it broken.
+    void Kill();
     // Runs a command-line tool (xdotool ...) against this display; its exit status.
     int RunTool(const std::vector<std::string>& arguments);
 

@@ -1,0 +1,26 @@
+// The end of the run when the X server goes away.
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include "platform.h"
+
+namespace {
+int displayLostStatus = 1;
+
+// Xlib calls this once the connection is broken and ends the process when it
+// returns, through exit(): SDL's exit handler would then wait for an answer on
+// the dead connection for ever. Results are stored before they are shown, so
+// nothing is left to save; only a line for whoever started the program.
+int EndWithoutDisplay(Display*) {
+    static const char kMessage[] =
+        "Numbolix: Die Verbindung zur Anzeige ist abgebrochen (X connection lost).\n";
+    const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    static_cast<void>(written);
+    _exit(displayLostStatus);
+}
+}  // namespace
+
+void Platform_EndOnDisplayLoss(int exitStatus) {
+    displayLostStatus = exitStatus;
+    XSetIOErrorHandler(EndWithoutDisplay);
+}

@@ -1,0 +1,262 @@
+// The saving half of the trainer in a loop, for tools/kill-campaign.sh: it is
+// killed at random moments and the files it leaves are checked.
+//
+//   save-loop DIR loop SEED   evaluations, diary lines and run counts until killed;
+//                             says "saving" on standard output first
+//   save-loop DIR check INI   the start-up's cleanup, then the files checked:
+//                             (INI: the shipped file) prints "corrupt N halfsaved N torn N stray N"
+//
+// DIR is a program directory (Numbolix.ini, Protocols/, Diaries/). The checks
+// read the files with a parser of their own, not with the code under test.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "evaluation.h"
+#include "journals.h"
+#include "platform.h"
+#include "profile.h"
+#include "settings.h"
+
+namespace {
+const char* const kPlayers[] = {"ANNA", "BEN"};
+const char* const kDrills[] = {"Plus bis 100 einfach", "Malnehmen mit 7", "Alfabet"};
+// Long enough that a diary line spans more than one write on a busy disk.
+const std::string kDiaryText = "eintrag " + std::string(300, 'x');
+
+struct Problems {
+    int corrupt = 0;
+    int halfSaved = 0;
+    int torn = 0;
+    int stray = 0;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+int Grade(double percent) {
+    const double limits[] = {90, 80, 64, 51, 30};
+    for (int grade = 1; grade <= 5; ++grade) {
+        if (percent >= limits[grade - 1]) return grade;
+    }
+    return 6;
+}
+
+int Loop(unsigned seed) {
+    std::srand(seed);
+    // The campaign's clock starts here.
+    std::printf("saving\n");
+    std::fflush(stdout);
+    while (true) {
+        PlayerName = kPlayers[std::rand() % 2];
+        DrillOutcome outcome;
+        outcome.drillName = kDrills[std::rand() % 3];
+        const int total = outcome.drillName == "Alfabet" ? 25 : 20;
+        // Many flawless runs, so that records fall now and then.
+        outcome.correctCount = std::rand() % 2 ? total : std::rand() % (total + 1);
+        outcome.wrongCount = total - outcome.correctCount;
+        outcome.aborted = std::rand() % 10 == 0;
+        outcome.startTime = std::time(nullptr) - 30 - std::rand() % 400;
+        StoreEvaluation(outcome);
+        AppendJournalLine(DiaryPath(), kDiaryText);
+        const int runs = IniReadInt("GENERAL", "RUN_COUNT", "0", SettingsFile);
+        IniWriteInt("GENERAL", "RUN_COUNT", runs + 1, SettingsFile);
+    }
+}
+
+// Sections of key lines, in file order; false when a line is none of the
+// shapes an INI file may hold or a section or key comes twice.
+using Section = std::map<std::string, std::string>;
+bool ParseSettings(const std::string& text, std::map<std::string, Section>& sections) {
+    if (!text.empty() && text.back() != '\n') return false;
+    std::string current;
+    for (const std::string& line : Lines(text)) {
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            if (line.back() != ']') return false;
+            current = line.substr(1, line.size() - 2);
+            if (sections.count(current)) return false;
+            sections[current];
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos || current.empty()) return false;
+        std::string value = line.substr(equals + 1);
+        const size_t comment = value.find('#');
+        if (comment != std::string::npos) value.resize(comment);
+        while (!value.empty() && value.back() == ' ') value.pop_back();
+        if (!sections[current].emplace(line.substr(0, equals), value).second) return false;
+    }
+    return true;
+}
+
+// Every line the program does not write is still there, in its order.
+bool KeepsHandWrittenLines(const std::string& text, const std::string& shipped) {
+    const std::vector<std::string> now = Lines(text);
+    size_t at = 0;
+    for (const std::string& line : Lines(shipped)) {
+        if (line.rfind("RUN_COUNT=", 0) == 0) continue;
+        while (at < now.size() && now[at] != line) ++at;
+        if (at == now.size()) return false;
+    }
+    return true;
+}
+
+// Protocol lines of completed runs with a right answer, per drill key base;
+// and the key base of the last such line when it is the file's last line.
+struct ProtocolCount {
+    std::map<std::string, int> scored;
+    std::string lastScored;
+};
+
+void CheckJournal(const std::string& path, const std::regex& entry, Problems& problems,
+                  ProtocolCount* count) {
+    static const std::regex stamped(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (.*))");
+    static const std::regex scored(
+        R"re("(.*)" \d+\.\d Minuten gespielt \(Note \d, (\d+\.\d)%\))re");
+    const std::string text = ReadFile(path);
+    if (!text.empty() && text.back() != '\n') ++problems.torn;
+    for (const std::string& line : Lines(text)) {
+        std::smatch match;
+        if (!std::regex_match(line, match, stamped)) {
+            ++problems.torn;
+            continue;
+        }
+        const std::string body = match[1];
+        if (!std::regex_match(body, entry)) {
+            ++problems.torn;
+            continue;
+        }
+        if (!count) continue;
+        count->lastScored.clear();
+        if (std::regex_match(body, match, scored) && std::stod(match[2]) > 0) {
+            std::string key = match[1];
+            for (char& c : key)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            ++count->scored[key];
+            count->lastScored = key;
+        }
+    }
+}
+
+int Check(const std::string& shipped) {
+    Problems problems;
+    Platform_RemoveStrayTemporaries(SettingsFile);
+    for (const std::string& name : Names(ProgramDirectory)) {
+        if (name.find(".tmp") != std::string::npos) ++problems.stray;
+    }
+
+    const std::string text = ReadFile(SettingsFile);
+    std::map<std::string, Section> sections;
+    if (!ParseSettings(text, sections) || !KeepsHandWrittenLines(text, shipped)) {
+        ++problems.corrupt;
+    }
+
+    const std::regex protocolEntry(
+        R"re(".*" (\d+\.\d Minuten gespielt \(Note \d, \d+\.\d%\)|nach \d+\.\d Minuten abgebrochen \(\d+\.\d%\))|Rekord gebrochen(, \w+ wurde geschlagen)?)re");
+    const std::regex diaryEntry(kDiaryText);
+    for (const char* player : kPlayers) {
+        ProtocolCount count;
+        CheckJournal(ProgramDirectory + "Protocols/" + player + ".txt", protocolEntry, problems,
+                     &count);
+        CheckJournal(ProgramDirectory + "Diaries/" + player + ".txt", diaryEntry, problems,
+                     nullptr);
+
+        const Section& scores = sections["HIGHSCORE_" + std::string(player)];
+        for (const char* drill : kDrills) {
+            std::string key = drill;
+            for (char& c : key)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            const auto has = [&](const char* suffix) { return scores.count(key + suffix) > 0; };
+            // Keys that are only ever written together.
+            if (has("_PERCENT") != has("_GRADE") || has("_PERCENT") != has("_TIMES_PLAYED") ||
+                has("_TIMES_PLAYED") != has("_LAST_PLAYED") ||
+                (has("_DURATION") && !has("_PERCENT"))) {
+                ++problems.halfSaved;
+                continue;
+            }
+            if (has("_PERCENT") && Grade(std::stod(scores.at(key + "_PERCENT"))) !=
+                                       std::stoi(scores.at(key + "_GRADE"))) {
+                ++problems.halfSaved;
+            }
+            // The protocol line is written just before the scores: a kill in
+            // between leaves one line more, and only as the protocol's last.
+            const int played =
+                has("_TIMES_PLAYED") ? std::stoi(scores.at(key + "_TIMES_PLAYED")) : 0;
+            const int lines = count.scored[key];
+            if (played != lines && !(played == lines - 1 && count.lastScored == key)) {
+                ++problems.halfSaved;
+            }
+        }
+    }
+    const Section& records = sections["RECORDS"];
+    for (const char* drill : kDrills) {
+        std::string key = drill;
+        for (char& c : key)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (records.count(key + "_RECORD_TIME") != records.count(key + "_RECORD_HOLDER")) {
+            ++problems.halfSaved;
+        }
+    }
+    std::printf("corrupt %d halfsaved %d torn %d stray %d\n", problems.corrupt, problems.halfSaved,
+                problems.torn, problems.stray);
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: save-loop DIR loop SEED | save-loop DIR check SHIPPED_INI\n");
+        return 2;
+    }
+    try {
+        ProgramDirectory = std::string(argv[1]) + "/";
+        SoundDirectory = ProgramDirectory + "Sounds/";
+        SettingsFile = ProgramDirectory + "Numbolix.ini";
+        const std::string mode = argv[2];
+        if (mode == "loop") return Loop(static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)));
+        if (mode == "check") return Check(ReadFile(argv[3]));
+    } catch (const std::exception& error) {
+        // A file the checks could not make sense of (a number that is none).
+        std::printf("corrupt 1 halfsaved 0 torn 0 stray 0\n");
+        std::fprintf(stderr, "save-loop: %s\n", error.what());
+        return 1;
+    }
+    std::fprintf(stderr, "save-loop: unknown mode\n");
+    return 2;
+}
