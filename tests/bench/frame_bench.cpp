@@ -2,9 +2,12 @@
 // cells of 16 x 20 in a 1280 x 1024 window, 400 random cells changed per
 // frame, swap interval 0, pacing at 1000 frames a second. Prints
 // "wall_ms cpu_ms" per frame. Run under Xvfb; tools/bench-frame.sh does.
-//   frame_bench [frames]
+//   frame_bench [frames] [two-pass]
+// "two-pass" draws every frame cell by cell straight into the window, the
+// way without framebuffer objects.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "glyphbox.h"
@@ -55,6 +58,8 @@ int main(int argc, char** argv) {
         Vidl_Quit();
         return 1;
     }
+    const bool twoPass = argc > 2 && std::strcmp(argv[2], "two-pass") == 0;
+    Glyphbox_UseCellCache(twoPass ? 0 : 1);
     for (int i = 0; i < kColumns * kRows; ++i) ChangeCell();
     // Warm up like the other side: the first frames fill caches.
     for (int i = 0; i < 20; ++i) {
