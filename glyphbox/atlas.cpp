@@ -199,6 +199,7 @@ int Glyphbox_BuildAtlas(int resizingMethod) {
 
     if (console.atlasTexture) glDeleteTextures(1, &console.atlasTexture);
     console.atlasTexture = Glyphbox_UploadTexture(atlas, GL_NEAREST, GL_NEAREST);
+    ++console.atlasVersion;
     SDL_FreeSurface(atlas);
     return console.atlasTexture != 0 ? 1 : 0;
 }

@@ -28,6 +28,12 @@ void ResetConsoleState() {
     console.cursorColumn = console.cursorRow = 0;
     console.cursorCharacter = 95;
     console.pointerHighlight = 1;
+    // Names of an earlier context mean nothing in this one.
+    console.cacheFramebuffer = console.cacheTexture = 0;
+    console.cacheWidth = console.cacheHeight = 0;
+    console.useCellCache = true;
+    console.frameDrawn = false;
+    console.drawnCells.clear();
     FrameStyle = nullptr;
     QuitRequested = 0;
 }
@@ -91,6 +97,7 @@ void Glyphbox_Quit() {
     delete FrameStyle;
     FrameStyle = nullptr;
 
+    Glyphbox_DropCellCache();
     if (console.atlasTexture) glDeleteTextures(1, &console.atlasTexture);
     console.atlasTexture = 0;
     if (console.font) TTF_CloseFont(console.font);

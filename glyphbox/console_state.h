@@ -6,7 +6,36 @@
 #include <SDL_ttf.h>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
+
+// What one cell shows on screen: its rectangle's colour, its glyph (-1 none)
+// in its colour, the cursor over it (-1 none) in its colour. Colours are
+// 0xRRGGBB, so a changed palette entry changes the cells that show it.
+struct DrawnCell {
+    uint32_t background = 0;
+    int32_t glyph = -1;
+    uint32_t glyphColour = 0;
+    int32_t cursor = -1;
+    uint32_t cursorColour = 0;
+    bool operator==(const DrawnCell&) const = default;
+};
+
+// What a frame depends on beyond its cells.
+struct FrameInputs {
+    int displayWidth = 0;
+    int displayHeight = 0;
+    int columns = 0;
+    int rows = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    GLuint atlasTexture = 0;
+    uint32_t atlasVersion = 0;
+    GLfloat clearColour[4] = {};
+    int opacity = 255;
+    bool cellCache = false;
+    bool operator==(const FrameInputs&) const = default;
+};
 
 struct ConsoleState {
     // Glyph atlas.
@@ -19,6 +48,7 @@ struct ConsoleState {
     GLuint atlasTexture = 0;
     int atlasWidth = 0;
     int atlasHeight = 0;
+    uint32_t atlasVersion = 0;  // counts uploads: a new atlas may reuse the old name
 
     // Blink phases are written by SDL's timer thread and read by the renderer.
     std::atomic<int> attributeBlinkPhase{0};
@@ -31,5 +61,20 @@ struct ConsoleState {
     int cursorRow = 0;
     int cursorCharacter = 95;
     int pointerHighlight = 1;
+
+    // The last rendered frame: a changed frame redraws only the cells that
+    // show otherwise, an unchanged one need not be drawn at all.
+    bool frameDrawn = false;
+    FrameInputs drawnInputs;
+    std::vector<DrawnCell> drawnCells;
+    std::vector<DrawnCell> wantedCells;  // the frame being worked out, kept to spare allocations
+    uint32_t renderCount = 0;
+    // The window's picture off screen (one texture behind a framebuffer
+    // object), kept between frames; 0 where the GL has none.
+    bool useCellCache = true;
+    GLuint cacheFramebuffer = 0;
+    GLuint cacheTexture = 0;
+    int cacheWidth = 0;
+    int cacheHeight = 0;
 };
 extern ConsoleState console;

@@ -77,7 +77,21 @@ int Glyphbox_FontFace();  // index of the face the atlas was built from; -1 when
 
 // ---- Frame renderer, blink timers, pointer mapping -------------------------
 
+// Draws the whole picture into the back buffer. Where the GL has framebuffer
+// objects the picture is kept off screen between frames and only the cells
+// that show otherwise are drawn again; opacities below 255 blend over the
+// back buffer as it is.
 void Glyphbox_Render(int opacity);
+// 1 when Glyphbox_Render(255) would now give another picture than the last
+// one rendered: cells, the blink phases they show, cursor, pointer cell,
+// palette, clear colour, atlas or grid.
+int Glyphbox_FrameChanged();
+uint32_t Glyphbox_RenderCount();  // frames rendered since the program started
+// Off draws every frame cell by cell into the back buffer (the way without
+// framebuffer objects); 1 when the off-screen picture is in use.
+int Glyphbox_UseCellCache(int on);
+// Frees the off-screen picture; the next frame is drawn whole.
+void Glyphbox_DropCellCache();
 void Glyphbox_DrawColorQuad(int x, int y, int width, int height, uint8_t red, uint8_t green,
                             uint8_t blue, uint8_t alpha);
 void Glyphbox_DrawTexturedQuad(float atlasWidth, float atlasHeight, int x, int y, int width,

@@ -1,4 +1,8 @@
 #include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "console_state.h"
 #include "glyphbox.h"
@@ -43,34 +47,207 @@ const Cell& CellAt(int column, int row) {
     return ScreenBuffer.cells[static_cast<size_t>(row) * static_cast<size_t>(ScreenBuffer.width) +
                               static_cast<size_t>(column)];
 }
-}  // namespace
 
-void Glyphbox_DrawColorQuad(int x, int y, int width, int height, uint8_t red, uint8_t green,
-                            uint8_t blue, uint8_t alpha) {
-    glColor4ub(red, green, blue, alpha);
-    glVertex2i(x, y);
-    glVertex2i(x + width, y);
-    glVertex2i(x + width, y + height);
-    glVertex2i(x, y + height);
+// The framebuffer entry points of GL 3 and ARB_framebuffer_object.
+struct FramebufferFunctions {
+    PFNGLGENFRAMEBUFFERSPROC generate = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC remove = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bind = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC attach = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC status = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blit = nullptr;
+    bool complete = false;
+};
+
+template <typename Function>
+Function Entry(const char* name) {
+    return reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
 }
 
-void Glyphbox_DrawTexturedQuad(float atlasWidth, float atlasHeight, int x, int y, int width,
-                               int height, float u, float v, float uExtent, float vExtent) {
-    const float s0 = u / atlasWidth;
-    const float t0 = v / atlasHeight;
-    const float s1 = (u + uExtent) / atlasWidth;
-    const float t1 = (v + vExtent) / atlasHeight;
-    glTexCoord2f(s0, t0);
-    glVertex2i(x, y);
-    glTexCoord2f(s1, t0);
-    glVertex2i(x + width, y);
-    glTexCoord2f(s1, t1);
-    glVertex2i(x + width, y + height);
-    glTexCoord2f(s0, t1);
-    glVertex2i(x, y + height);
+// The driver's entry points stay the same for the whole process.
+const FramebufferFunctions& Framebuffers() {
+    static const FramebufferFunctions functions = [] {
+        FramebufferFunctions f;
+        f.generate = Entry<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+        f.remove = Entry<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
+        f.bind = Entry<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+        f.attach = Entry<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D");
+        f.status = Entry<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
+        f.blit = Entry<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer");
+        f.complete = f.generate && f.remove && f.bind && f.attach && f.status && f.blit;
+        return f;
+    }();
+    return functions;
 }
 
-void Glyphbox_Render(int opacity) {
+bool ContextHasFramebuffers() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && std::atoi(version) >= 3) return true;
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, "GL_ARB_framebuffer_object");
+}
+
+// The cache blends in 8 bits a channel; a window with fewer would round
+// differently from drawing into it directly.
+bool WindowHasEightBitChannels() {
+    GLint red = 0;
+    GLint green = 0;
+    GLint blue = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    return red == 8 && green == 8 && blue == 8;
+}
+
+// A cache of the window's size, made on first use; false where the GL or the
+// window cannot have one.
+bool PrepareCache() {
+    const int width = Vidl_DisplayWidth();
+    const int height = Vidl_DisplayHeight();
+    if (console.cacheFramebuffer && console.cacheWidth == width && console.cacheHeight == height) {
+        return true;
+    }
+    Glyphbox_DropCellCache();
+    if (width < 1 || height < 1 || !Framebuffers().complete || !ContextHasFramebuffers() ||
+        !WindowHasEightBitChannels()) {
+        return false;
+    }
+    const FramebufferFunctions& framebuffers = Framebuffers();
+    glGenTextures(1, &console.cacheTexture);
+    glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    framebuffers.generate(1, &console.cacheFramebuffer);
+    framebuffers.bind(GL_FRAMEBUFFER, console.cacheFramebuffer);
+    framebuffers.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, console.cacheTexture,
+                        0);
+    const bool complete = framebuffers.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    framebuffers.bind(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Glyphbox_DropCellCache();
+        return false;
+    }
+    console.cacheWidth = width;
+    console.cacheHeight = height;
+    return true;
+}
+
+uint32_t Packed(const PaletteEntry& colour) {
+    return (static_cast<uint32_t>(colour.red) << 16) | (static_cast<uint32_t>(colour.green) << 8) |
+           colour.blue;
+}
+
+void SetColour(uint32_t packed, uint8_t alpha) {
+    glColor4ub(static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 8),
+               static_cast<uint8_t>(packed), alpha);
+}
+
+FrameInputs CurrentInputs(int opacity) {
+    FrameInputs inputs;
+    inputs.displayWidth = Vidl_DisplayWidth();
+    inputs.displayHeight = Vidl_DisplayHeight();
+    inputs.columns = ScreenBuffer.width;
+    inputs.rows = ScreenBuffer.height;
+    inputs.cellWidth = console.cellWidth;
+    inputs.cellHeight = console.cellHeight;
+    inputs.atlasTexture = console.atlasTexture;
+    inputs.atlasVersion = console.atlasVersion;
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, inputs.clearColour);
+    inputs.opacity = opacity;
+    inputs.cellCache = opacity == 255 && console.useCellCache && console.cacheFramebuffer != 0;
+    return inputs;
+}
+
+// What every cell shows now: the one rule that both the drawing and the
+// question whether anything changed go by.
+void ResolveCells(std::vector<DrawnCell>& out) {
+    const int width = ScreenBuffer.width;
+    const int height = ScreenBuffer.height;
+    out.resize(ScreenBuffer.cells.size());
+    // A toggle on the timer thread during the frame shows from the next frame on.
+    const bool attributeOn = console.attributeBlinkPhase.load() == 1;
+    const bool cursorShown = console.cursorVisible != 0 && console.cursorBlinkPhase.load() == 1;
+    int pointerColumn = -1;
+    int pointerRow = -1;
+    if (console.pointerHighlight != 0) Glyphbox_MouseToCell(pointerColumn, pointerRow);
+    const uint32_t blinkColour = Packed(Colour(14));
+    size_t i = 0;
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c, ++i) {
+            const Cell& cell = ScreenBuffer.cells[i];
+            const bool underPointer = c == pointerColumn && r == pointerRow;
+            const int foreground = underPointer ? cell.background : cell.foreground;
+            DrawnCell drawn;
+            drawn.background = Packed(Colour(underPointer ? cell.foreground : cell.background));
+            if (cell.character != 0 && cell.character != 32) {
+                drawn.glyph = cell.character & 255;
+                drawn.glyphColour =
+                    attributeOn && cell.blink != 0 ? blinkColour : Packed(Colour(foreground));
+            }
+            if (cursorShown && c == console.cursorColumn && r == console.cursorRow) {
+                drawn.cursor = console.cursorCharacter & 255;
+                drawn.cursorColour =
+                    drawn.glyph >= 0 ? drawn.glyphColour : Packed(Colour(foreground));
+            }
+            out[i] = drawn;
+        }
+    }
+}
+
+void Remember(const FrameInputs& inputs, bool buildsOn) {
+    console.drawnInputs = inputs;
+    console.drawnCells.swap(console.wantedCells);
+    // A frame blended over the previous one is no picture to build on.
+    console.frameDrawn = buildsOn;
+}
+
+// Into the cache: every cell, or those that show otherwise than last time.
+void DrawCells(bool whole) {
+    const GridOffset offset = Offset();
+    const int width = ScreenBuffer.width;
+    const size_t count = console.wantedCells.size();
+    const auto changed = [whole](size_t i) {
+        return whole || !(console.wantedCells[i] == console.drawnCells[i]);
+    };
+    const auto x = [&](size_t i) {
+        return offset.x + static_cast<int>(i % static_cast<size_t>(width)) * console.cellWidth;
+    };
+    const auto y = [&](size_t i) {
+        return offset.y + static_cast<int>(i / static_cast<size_t>(width)) * console.cellHeight;
+    };
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBegin(GL_QUADS);
+    for (size_t i = 0; i < count; ++i) {
+        if (!changed(i)) continue;
+        const uint32_t colour = console.wantedCells[i].background;
+        Glyphbox_DrawColorQuad(
+            x(i), y(i), console.cellWidth, console.cellHeight, static_cast<uint8_t>(colour >> 16),
+            static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour), 255);
+    }
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, console.atlasTexture);
+    glBegin(GL_QUADS);
+    for (size_t i = 0; i < count; ++i) {
+        if (!changed(i)) continue;
+        const DrawnCell& cell = console.wantedCells[i];
+        if (cell.glyph >= 0) {
+            SetColour(cell.glyphColour, 255);
+            DrawAtlasCell(cell.glyph, x(i), y(i));
+        }
+        if (cell.cursor >= 0) {
+            SetColour(cell.cursorColour, 255);
+            DrawAtlasCell(cell.cursor, x(i), y(i));
+        }
+    }
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Every cell straight into the back buffer, backgrounds first, then glyphs:
+// the picture the cell cache must give, and the way where there is none.
+void DrawTwoPass(int opacity) {
     const GridOffset offset = Offset();
     // A toggle on the timer thread during the frame shows from the next frame on.
     const int attributePhase = console.attributeBlinkPhase.load();
@@ -130,6 +307,82 @@ void Glyphbox_Render(int opacity) {
     }
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace
+
+void Glyphbox_DrawColorQuad(int x, int y, int width, int height, uint8_t red, uint8_t green,
+                            uint8_t blue, uint8_t alpha) {
+    glColor4ub(red, green, blue, alpha);
+    glVertex2i(x, y);
+    glVertex2i(x + width, y);
+    glVertex2i(x + width, y + height);
+    glVertex2i(x, y + height);
+}
+
+void Glyphbox_DrawTexturedQuad(float atlasWidth, float atlasHeight, int x, int y, int width,
+                               int height, float u, float v, float uExtent, float vExtent) {
+    const float s0 = u / atlasWidth;
+    const float t0 = v / atlasHeight;
+    const float s1 = (u + uExtent) / atlasWidth;
+    const float t1 = (v + vExtent) / atlasHeight;
+    glTexCoord2f(s0, t0);
+    glVertex2i(x, y);
+    glTexCoord2f(s1, t0);
+    glVertex2i(x + width, y);
+    glTexCoord2f(s1, t1);
+    glVertex2i(x + width, y + height);
+    glTexCoord2f(s0, t1);
+    glVertex2i(x, y + height);
+}
+
+void Glyphbox_Render(int opacity) {
+    ++console.renderCount;
+    const bool cached = opacity == 255 && console.useCellCache && PrepareCache();
+    const FrameInputs inputs = CurrentInputs(opacity);
+    ResolveCells(console.wantedCells);
+    if (!cached) {
+        DrawTwoPass(opacity);
+        Remember(inputs, opacity == 255);
+        return;
+    }
+    const bool whole = !console.frameDrawn || !(inputs == console.drawnInputs) ||
+                       console.drawnCells.size() != console.wantedCells.size();
+    const FramebufferFunctions& framebuffers = Framebuffers();
+    framebuffers.bind(GL_FRAMEBUFFER, console.cacheFramebuffer);
+    if (whole) glClear(GL_COLOR_BUFFER_BIT);
+    DrawCells(whole);
+    framebuffers.bind(GL_READ_FRAMEBUFFER, console.cacheFramebuffer);
+    framebuffers.bind(GL_DRAW_FRAMEBUFFER, 0);
+    framebuffers.blit(0, 0, console.cacheWidth, console.cacheHeight, 0, 0, console.cacheWidth,
+                      console.cacheHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    framebuffers.bind(GL_FRAMEBUFFER, 0);
+    Remember(inputs, true);
+}
+
+int Glyphbox_FrameChanged() {
+    if (!console.frameDrawn) return 1;
+    if (!(CurrentInputs(255) == console.drawnInputs)) return 1;
+    ResolveCells(console.wantedCells);
+    return console.wantedCells == console.drawnCells ? 0 : 1;
+}
+
+uint32_t Glyphbox_RenderCount() {
+    return console.renderCount;
+}
+
+int Glyphbox_UseCellCache(int on) {
+    console.useCellCache = on != 0;
+    return console.useCellCache && PrepareCache() ? 1 : 0;
+}
+
+void Glyphbox_DropCellCache() {
+    if (console.cacheFramebuffer) Framebuffers().remove(1, &console.cacheFramebuffer);
+    if (console.cacheTexture) glDeleteTextures(1, &console.cacheTexture);
+    console.cacheFramebuffer = 0;
+    console.cacheTexture = 0;
+    console.cacheWidth = console.cacheHeight = 0;
+    console.frameDrawn = false;
 }
 
 void Glyphbox_ShowCursor(int visible) {

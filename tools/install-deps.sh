@@ -8,7 +8,7 @@ packages=(
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
   libsdl-ttf2.0-dev libsdl-gfx1.2-dev
   libgl1-mesa-dev libgl1-mesa-dri libx11-dev libxext-dev
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool libtcod-dev
   libgtest-dev libbenchmark-dev
   clang-format clang-tidy cppcheck
   xfonts-terminus-dos espeak-ng sox imagemagick

@@ -21,6 +21,7 @@ bool captureFrames = false;
 std::vector<uint8_t> capturedFrame;  // RGBA, rows from the top
 int capturedWidth = 0;
 int capturedHeight = 0;
+int64_t capturedRender = -1;  // the render the captured frame comes from
 
 // The back buffer is undefined after a swap, so the frame is read before it.
 void CaptureBackBuffer() {
@@ -40,6 +41,7 @@ void CaptureBackBuffer() {
     }
     capturedWidth = width;
     capturedHeight = height;
+    capturedRender = Glyphbox_RenderCount();
 }
 
 int Repeat(KeyRepeat& repeat, int key) {
@@ -132,10 +134,17 @@ void Vidl_SetFrameRate(int framesPerSecond) {
 }
 
 void Vidl_PresentFrame() {
-    Glyphbox_Render(255);
+    // An unchanged picture on an undamaged window is on screen already: the
+    // frame keeps its pace and costs nothing else.
+    const bool damaged = vidl.windowDamaged.exchange(false);
+    const bool captureStale = captureFrames && capturedRender != Glyphbox_RenderCount();
+    const bool draw = damaged || captureStale || Glyphbox_FrameChanged() != 0;
+    if (draw) Glyphbox_Render(255);
     SDL_framerateDelay(&vidl.frameRate);
-    if (captureFrames) CaptureBackBuffer();
-    SDL_GL_SwapBuffers();
+    if (draw) {
+        if (captureFrames) CaptureBackBuffer();
+        SDL_GL_SwapBuffers();
+    }
     Glyphbox_DumpScreen();
     if (frameHook) frameHook();
 }
@@ -149,6 +158,7 @@ void Vidl_CaptureFrames(int on) {
     if (!captureFrames) {
         capturedFrame.clear();
         capturedWidth = capturedHeight = 0;
+        capturedRender = -1;
     }
 }
 

@@ -11,6 +11,17 @@
 
 VidlState vidl;
 
+namespace {
+// Sees every event as it is queued, before any loop takes it: the loops read
+// events each their own way, and none of them must miss the window's damage.
+int NoteWindowDamage(const SDL_Event* event) {
+    if (event->type == SDL_VIDEOEXPOSE || event->type == SDL_ACTIVEEVENT) {
+        vidl.windowDamaged.store(true);
+    }
+    return 1;
+}
+}  // namespace
+
 void Vidl_SetCaption(const char* title, const char* iconPath) {
     SDL_WM_SetCaption(title, iconPath);
     if (!iconPath || !*iconPath) return;
@@ -34,6 +45,7 @@ void Vidl_InitGL() {
     glTranslatef(0.375f, 0.375f, 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    vidl.windowDamaged.store(true);
 }
 
 namespace {
@@ -89,6 +101,7 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     SDL_FillRect(vidl.screen, nullptr, SDL_MapRGBA(vidl.screen->format, 0, 0, 0, 0));
     SDL_UnlockSurface(vidl.screen);
 
+    SDL_SetEventFilter(NoteWindowDamage);
     Vidl_InitGL();
 
     Mix_Init(MIX_INIT_MP3);

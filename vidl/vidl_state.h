@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_framerate.h>
 
+#include <atomic>
+
 struct VidlState {
     SDL_Surface* screen = nullptr;
     SDL_Surface* icon = nullptr;
@@ -12,6 +14,9 @@ struct VidlState {
     int displayHeight = 0;
     int displayDepth = 0;
     FPSmanager frameRate{};
+    // Set when the window may have lost its picture (exposed, activated, a
+    // new mode or GL state); the next presented frame is drawn and swapped.
+    std::atomic<bool> windowDamaged{true};
 };
 extern VidlState vidl;
 

@@ -24,3 +24,20 @@ void RaiseTestWindow() {
     XFlush(info.info.x11.display);
     info.info.x11.unlock_func();
 }
+
+bool CoverAndUncoverTestWindow() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Window cover =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300, 0, 0, 0);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;  // no window manager may move it
+    XChangeWindowAttributes(display, cover, CWOverrideRedirect, &attributes);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    XUnmapWindow(display, cover);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}

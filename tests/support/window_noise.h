@@ -9,3 +9,7 @@ void IgnoreWindowNoise();
 // Puts our window above the others, so that a pointer warped into it lands on
 // it and not on a window that covers it.
 void RaiseTestWindow();
+
+// Maps a window of another client over ours and takes it away again, so that
+// the X server asks ours to draw itself anew. False when there is no display.
+bool CoverAndUncoverTestWindow();
