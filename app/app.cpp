@@ -78,7 +78,13 @@ int App_ReadBackgroundColor() {
 }
 
 int App_Init() {
-    if (App_FindRunningInstance()) return kExitAlreadyRunning;
+    // The instance check's connection lasts until the window exists, so an X
+    // server without other clients does not reset between the two.
+    Platform_HoldDisplay(1);
+    if (App_FindRunningInstance()) {
+        Platform_HoldDisplay(0);
+        return kExitAlreadyRunning;
+    }
 
     ProgramDirectory = App_GetProgramDirectory();
     SoundDirectory = ProgramDirectory + "Sounds/";
@@ -94,10 +100,12 @@ int App_Init() {
     std::string iconPath = ProgramDirectory + "Data/Media/Numbolix.bmp";
     if (!Vidl_Init(kWindowTitle, iconPath.c_str(), width, height, depth, videoFlags, MaxFps,
                    waitForRetrace)) {
+        Platform_HoldDisplay(0);
         ShowStartupMessage("Can't initialize Vidl.\n\nCheck Display Settings in Numbolix.ini");
         return kExitNoVideo;
     }
     if (ReadGeneral("FULLSCREEN", "1") == 0) Vidl_CenterWindow();
+    Platform_HoldDisplay(0);
 
     int rows = ReadTextMode("CHARS_VERT", "50");
     int columns = ReadTextMode("CHARS_HORZ", "80");
