@@ -125,6 +125,7 @@ int App_Init() {
 
 void App_Quit() {
     QuitRequested = 1;
+    WaitForComputerVoice();
     Vidl_FreeSoundBank(ComputerVoiceBank);
     Glyphbox_Quit();
     Vidl_Quit();

@@ -39,6 +39,7 @@ protected:
         StartTestConsole();
     }
     void TearDown() override {
+        WaitForComputerVoice();
         Vidl_FreeSoundBank(ComputerVoiceBank);
         StopTestConsole();
     }
@@ -93,6 +94,7 @@ TEST_F(ProfileScreens, FirstStartAsksTheNameOnTheMenuPatternAndStoresIt) {
         files += entry.path().extension() == ".wav";
     }
     EXPECT_GT(files, 0);
+    WaitForComputerVoice();
     EXPECT_EQ(ComputerVoiceBank.count, files);
 }
 
@@ -136,6 +138,7 @@ TEST_F(ProfileScreens, UnsafeStoredNamesCountAsNone) {
         EXPECT_EQ(PlayerName, "BEN") << name;
         EXPECT_EQ(Protocols(), std::vector<std::string>{"BEN.txt"}) << name;
         fs::remove(dir.path + "Protocols/BEN.txt");
+        WaitForComputerVoice();
         Vidl_FreeSoundBank(ComputerVoiceBank);
     }
     EXPECT_FALSE(fs::exists(dir.path + "X.txt"));
@@ -168,6 +171,7 @@ TEST_F(ProfileScreens, ClosingTheWindowAtTheFirstNameBoxEndsTheStart) {
     EXPECT_EQ(PlayerName, "");
     EXPECT_EQ(General("PLAYER_NAME"), "<none>");
     EXPECT_EQ(General("RUN_COUNT"), "1");
+    WaitForComputerVoice();
     EXPECT_EQ(ComputerVoiceBank.count, 0);
     EXPECT_TRUE(Protocols().empty());
 }
