@@ -28,8 +28,9 @@ work=$(mktemp -d /tmp/numbolix-bench.XXXXXX)
 xvfb_pid=
 program_pid=
 cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    if [ -n "$program_pid" ]; then kill -9 "$program_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -89,8 +90,14 @@ start_program() {
     program_pid=$!
     wait_for_screen "$menu_text"
 }
+# SDL turns SIGTERM into a close request; one that is not heeded gets SIGKILL.
 stop_program() {
     kill "$program_pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
     program_pid=
 }
@@ -98,7 +105,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 
 echo "# Numbolix speed figures"
 echo
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -r), Xvfb 1280x1024x24"
+# Other work on the machine shows in every figure: the load goes beside them.
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), Xvfb 1280x1024x24"
 echo
 
 # a) changed frame
@@ -119,7 +127,7 @@ sleep 2
 read -r menu_cpu menu_x < <(cpu_share "$program_pid")
 
 # c) noise maker waiting: "k" picks "Krach machen" in the menu, Return opens it.
-xdotool search --sync --name '^Numbolix $' windowfocus --sync >/dev/null 2>&1 || true
+timeout 10 xdotool search --sync --name '^Numbolix $' windowfocus --sync >/dev/null 2>&1 || true
 xdotool key --delay 150 k Return
 noise_cpu="(did not open)"
 noise_x="-"
