@@ -152,25 +152,33 @@ timer=build/tests/bench/first_frame_timer
 bare=build/tests/bench/bare_window
 ours_list=()
 bare_list=()
+ours_cpu=()
+bare_cpu=()
 for i in $(seq "$pairs"); do
-    o=$("$timer" "$screen" "$menu_text" 30000 "$prog/numbolix" anna 2>/dev/null) || o=
-    b=$("$timer" "$work/bare.txt" "first frame" 30000 "$root/$bare" "$width" "$height" \
-        "$work/bare.txt" 2>/dev/null) || b=
-    [ -n "$o" ] && ours_list+=("$o")
-    [ -n "$b" ] && bare_list+=("$b")
-    echo "pair $i: numbolix ${o:-failed} ms, bare window ${b:-failed} ms"
+    read -r o oc < <("$timer" "$screen" "$menu_text" 30000 "$prog/numbolix" anna 2>/dev/null ||
+        echo "- -")
+    read -r b bc < <("$timer" "$work/bare.txt" "first frame" 30000 "$root/$bare" "$width" \
+        "$height" "$work/bare.txt" 2>/dev/null || echo "- -")
+    if [ "$o" != "-" ]; then ours_list+=("$o"); ours_cpu+=("$oc"); fi
+    if [ "$b" != "-" ]; then bare_list+=("$b"); bare_cpu+=("$bc"); fi
+    echo "pair $i: numbolix $o ms (CPU $oc ms), bare window $b ms (CPU $bc ms)"
 done
 echo
 if [ ${#ours_list[@]} -gt 0 ] && [ ${#bare_list[@]} -gt 0 ]; then
     ours_median=$(printf '%s\n' "${ours_list[@]}" | median)
     bare_median=$(printf '%s\n' "${bare_list[@]}" | median)
+    ours_cpu_median=$(printf '%s\n' "${ours_cpu[@]}" | median)
+    bare_cpu_median=$(printf '%s\n' "${bare_cpu[@]}" | median)
     ratio=$(awk -v o="$ours_median" -v b="$bare_median" 'BEGIN { printf "%.2f", o / b }')
-    echo "Exec to the first frame, ${width}×${height} window, median of ${#ours_list[@]} / ${#bare_list[@]} interleaved runs."
+    cpu_ratio=$(awk -v o="$ours_cpu_median" -v b="$bare_cpu_median" \
+        'BEGIN { if (b > 0) printf "%.2f", o / b; else print "-" }')
+    echo "Exec to the first frame, ${width}×${height} window, medians of ${#ours_list[@]} / ${#bare_list[@]} interleaved runs;"
+    echo "CPU is the processor time the program had used by then (all threads)."
     echo
-    echo "| program | median | ratio | target |"
-    echo "|---|---:|---:|---:|"
-    echo "| numbolix, first main-menu frame | $ours_median ms | $ratio | ≤ 1.2 |"
-    echo "| bare SDL 1.2 + OpenGL window, first frame | $bare_median ms | 1 | |"
+    echo "| program | wall | ratio | CPU | ratio | target |"
+    echo "|---|---:|---:|---:|---:|---:|"
+    echo "| numbolix, first main-menu frame | $ours_median ms | $ratio | $ours_cpu_median ms | $cpu_ratio | wall ≤ 1.2 × bare |"
+    echo "| bare SDL 1.2 + OpenGL window, first frame | $bare_median ms | 1 | $bare_cpu_median ms | 1 | |"
 else
     echo "(no start-up figure: a run failed)"
 fi

@@ -1,7 +1,9 @@
 // Times a program from its exec to the moment a file appears whose text
 // contains a given line, watched from outside with inotify (no polling, so
 // the watcher takes no processor time from the program it times). Prints
-// the milliseconds, then ends the program with SIGTERM.
+// the wall-clock milliseconds and the processor milliseconds the program had
+// used by then (all its threads; on a busy machine the steadier figure), then
+// ends the program with SIGTERM.
 //   first_frame_timer FILE TEXT TIMEOUT_MS PROGRAM [ARGS...]
 // Exit status 0 when the text appeared, 1 on timeout or failure.
 #include <signal.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -32,6 +35,24 @@ bool FileHolds(const std::string& path, const std::string& text) {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str().find(text) != std::string::npos;
+}
+
+// User and system time of the process so far, in milliseconds; -1 if unknown.
+double ProcessorMs(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name in parentheses may hold blanks: count fields after it.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // Fields 14 and 15 of the line, utime and stime; the state is field 3.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14) ticks += std::atof(field.c_str());
+    }
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    return perSecond > 0 ? ticks * 1000.0 / static_cast<double>(perSecond) : -1;
 }
 
 void EndChild(pid_t child) {
@@ -74,6 +95,7 @@ int main(int argc, char* argv[]) {
     }
 
     double seen = -1;
+    double processor = -1;
     alignas(inotify_event) char buffer[4096];
     while (seen < 0) {
         const double left = timeout - (NowMs() - start);
@@ -88,6 +110,7 @@ int main(int argc, char* argv[]) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
             if (event->len > 0 && name == event->name && FileHolds(path, text)) {
                 seen = NowMs() - start;
+                processor = ProcessorMs(child);
                 break;
             }
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
@@ -99,7 +122,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "first_frame_timer: no frame with the text within %.0f ms\n", timeout);
         return 1;
     }
-    std::printf("%.1f\n", seen);
+    std::printf("%.1f %.0f\n", seen, processor);
     std::fflush(stdout);
     EndChild(child);
     return 0;
