@@ -228,6 +228,16 @@ bool MarkSurvivesItsClient(const std::string& display, const char* mark) {
     XCloseDisplay(reader);
     return survived;
 }
+
+// The server may take the next connection before it sees the last one leave,
+// and then it does not reset: a few tries with fresh marks show the reset.
+bool ServerResetsWhenAlone(const std::string& display) {
+    for (int i = 0; i < 5; ++i) {
+        const std::string mark = "NUMBOLIX_MARK_ALONE_" + std::to_string(i);
+        if (!MarkSurvivesItsClient(display, mark.c_str())) return true;
+    }
+    return false;
+}
 }  // namespace
 
 // A server whose last client leaves resets, and a window opened then waits
@@ -242,13 +252,13 @@ TEST(Platform, HeldDisplayKeepsALoneServerFromResetting) {
 
     // Without a held connection the lone server resets: the fault is real here.
     EXPECT_FALSE(Platform_RaiseWindow("Numbolix "));
-    EXPECT_FALSE(MarkSurvivesItsClient(x.display, "NUMBOLIX_MARK_ALONE"));
+    EXPECT_TRUE(ServerResetsWhenAlone(x.display));
 
     Platform_HoldDisplay(1);
     EXPECT_FALSE(Platform_RaiseWindow("Numbolix "));
     EXPECT_TRUE(MarkSurvivesItsClient(x.display, "NUMBOLIX_MARK_HELD"));
     Platform_HoldDisplay(0);
-    EXPECT_FALSE(MarkSurvivesItsClient(x.display, "NUMBOLIX_MARK_RELEASED"));
+    EXPECT_TRUE(ServerResetsWhenAlone(x.display));
 
     if (previous) {
         setenv("DISPLAY", saved.c_str(), 1);
