@@ -80,7 +80,13 @@ int App_ReadBackgroundColor() {
 int App_Init() {
     // Xlib's own way out would hang in SDL's exit handler on the dead connection.
     Platform_EndOnDisplayLoss(kExitDisplayLost);
-    if (App_FindRunningInstance()) return kExitAlreadyRunning;
+    // The instance check's connection lasts until the window exists, so an X
+    // server without other clients does not reset between the two.
+    Platform_HoldDisplay(1);
+    if (App_FindRunningInstance()) {
+        Platform_HoldDisplay(0);
+        return kExitAlreadyRunning;
+    }
 
     ProgramDirectory = App_GetProgramDirectory();
     SoundDirectory = ProgramDirectory + "Sounds/";
@@ -108,10 +114,12 @@ int App_Init() {
     std::string iconPath = ProgramDirectory + "Data/Media/Numbolix.bmp";
     if (!Vidl_Init(kWindowTitle, iconPath.c_str(), width, height, depth, videoFlags, MaxFps,
                    waitForRetrace)) {
+        Platform_HoldDisplay(0);
         ShowStartupMessage("Can't initialize Vidl.\n\nCheck Display Settings in Numbolix.ini");
         return kExitNoVideo;
     }
     if (ReadGeneral("FULLSCREEN", "1") == 0) Vidl_CenterWindow();
+    Platform_HoldDisplay(0);
 
     int rows = ReadTextMode("CHARS_VERT", "50");
     int columns = ReadTextMode("CHARS_HORZ", "80");
@@ -131,6 +139,7 @@ int App_Init() {
 
 void App_Quit() {
     QuitRequested = 1;
+    WaitForComputerVoice();
     Vidl_FreeSoundBank(ComputerVoiceBank);
     Glyphbox_Quit();
     Vidl_Quit();

@@ -102,6 +102,7 @@ void RunMainLoop() {
     while (!QuitRequested) {
         FillScreenBackground();
         Vidl_PresentFrame();
+        WaitForComputerVoice();
         if (ComputerVoiceBank.count > 0) {
             Mix_PlayChannelTimed(
                 -1, ComputerVoiceBank.chunks[NextRandom() % ComputerVoiceBank.count], 0, -1);

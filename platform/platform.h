@@ -16,6 +16,13 @@ std::string Platform_ProgramPath();
 // Directory of the running executable, with its trailing "/".
 std::string App_GetProgramDirectory();
 
+// With hold non-zero, one X connection stays open and serves the window
+// calls below until the call with 0 closes it. An X server whose last client
+// leaves resets itself, and a window opened during the reset waits for it:
+// the start-up holds the connection of its single-instance check until its
+// own window exists.
+void Platform_HoldDisplay(int hold);
+
 // True when a top-level window titled exactly `title` exists on the X display;
 // that window is then mapped and raised. No display or no such window: false.
 bool Platform_RaiseWindow(const char* title);

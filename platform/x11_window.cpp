@@ -23,15 +23,20 @@ int CountXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// A connection of our own. Windows may vanish while we walk the tree, and
-// Xlib's default handler would end the process on the BadWindow that follows:
-// errors are counted instead while the connection is open.
+// The connection Platform_HoldDisplay keeps open between calls, or none.
+Display* heldDisplay = nullptr;
+
+// A connection of our own, or the held one. Windows may vanish while we walk
+// the tree, and Xlib's default handler would end the process on the BadWindow
+// that follows: errors are counted instead while the connection is in use.
 struct XConnection {
     Display* display = nullptr;
     XErrorHandler previous = nullptr;
+    bool held = false;
 
     XConnection() {
-        display = XOpenDisplay(nullptr);
+        held = heldDisplay != nullptr;
+        display = held ? heldDisplay : XOpenDisplay(nullptr);
         if (display) previous = XSetErrorHandler(CountXError);
         xErrors = 0;
     }
@@ -39,7 +44,7 @@ struct XConnection {
         if (!display) return;
         XSync(display, False);
         XSetErrorHandler(previous);
-        XCloseDisplay(display);
+        if (!held) XCloseDisplay(display);
     }
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;
@@ -145,6 +150,14 @@ int PanelHeight(Display* display, int screenHeight) {
 }
 
 }  // namespace
+
+void Platform_HoldDisplay(int hold) {
+    if (hold && !heldDisplay) heldDisplay = XOpenDisplay(nullptr);
+    if (!hold && heldDisplay) {
+        XCloseDisplay(heldDisplay);
+        heldDisplay = nullptr;
+    }
+}
 
 bool Platform_RaiseWindow(const char* title) {
     XConnection x;

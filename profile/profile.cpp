@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <ctime>
+#include <thread>
 
 #include "journals.h"
 #include "password.h"
@@ -14,6 +15,10 @@ SoundBank ComputerVoiceBank;
 
 namespace {
 const char* const kGeneral = "GENERAL";
+
+// Reading and converting the voice's files takes as long as drawing the first
+// frames, so the two run side by side.
+std::thread voiceLoader;
 
 // What was typed, or "" after Escape. Each character shows as "*".
 std::string AskPassword() {
@@ -47,7 +52,12 @@ std::string AskName() {
 }
 }  // namespace
 
+void WaitForComputerVoice() {
+    if (voiceLoader.joinable()) voiceLoader.join();
+}
+
 void InitPlayerProfile() {
+    WaitForComputerVoice();
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
 
     const int runs = IniReadInt(kGeneral, "RUN_COUNT", "0", SettingsFile);
@@ -70,7 +80,8 @@ void InitPlayerProfile() {
     if (PlayerName.empty()) ChangePlayerName(0);
     if (QuitRequested) return;
 
-    Vidl_LoadSoundBank(SoundDirectory + "Computer/", ComputerVoiceBank);
+    voiceLoader = std::thread(
+        [folder = SoundDirectory + "Computer/"] { Vidl_LoadSoundBank(folder, ComputerVoiceBank); });
 }
 
 void ChangePlayerName(int guarded) {

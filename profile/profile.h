@@ -6,13 +6,19 @@
 
 #include "vidl.h"
 
-extern std::string PlayerName;       // empty until set; never empty after InitPlayerProfile
-extern SoundBank ComputerVoiceBank;  // loaded by InitPlayerProfile, freed by App_Quit
+extern std::string PlayerName;  // empty until set; never empty after InitPlayerProfile
+// Loaded on a helper thread that InitPlayerProfile starts; read or free it
+// only after WaitForComputerVoice. Freed by App_Quit.
+extern SoundBank ComputerVoiceBank;
 
 // Seeds the random source, counts the start, finds or asks the name and loads
-// the computer voice. Returns early, with PlayerName possibly empty, when the
+// starts loading the computer voice. Returns early, with PlayerName possibly empty, when the
 // window was closed at the name box.
 void InitPlayerProfile();
+
+// Returns once the computer voice that InitPlayerProfile started loading is
+// in ComputerVoiceBank; at once when no load is under way.
+void WaitForComputerVoice();
 
 // Asks for a new name; with guarded non-zero only after the right password.
 void ChangePlayerName(int guarded);

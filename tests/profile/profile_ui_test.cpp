@@ -40,6 +40,7 @@ protected:
         StartTestConsole();
     }
     void TearDown() override {
+        WaitForComputerVoice();
         Vidl_FreeSoundBank(ComputerVoiceBank);
         StopTestConsole();
     }
@@ -94,6 +95,7 @@ TEST_F(ProfileScreens, FirstStartAsksTheNameOnTheMenuPatternAndStoresIt) {
         files += entry.path().extension() == ".wav";
     }
     EXPECT_GT(files, 0);
+    WaitForComputerVoice();
     EXPECT_EQ(ComputerVoiceBank.count, files);
 }
 
@@ -156,6 +158,7 @@ TEST_F(ProfileScreens, UnsafeStoredNamesCountAsNone) {
         EXPECT_EQ(PlayerName, "BEN") << c.stored;
         EXPECT_EQ(Protocols(), std::vector<std::string>{"BEN.txt"}) << c.stored;
         fs::remove(dir.path + "Protocols/BEN.txt");
+        WaitForComputerVoice();
         Vidl_FreeSoundBank(ComputerVoiceBank);
     }
     EXPECT_FALSE(fs::exists(dir.path + "X.txt"));
@@ -199,6 +202,7 @@ TEST_F(ProfileScreens, ClosingTheWindowAtTheFirstNameBoxEndsTheStart) {
     EXPECT_EQ(PlayerName, "");
     EXPECT_EQ(General("PLAYER_NAME"), "<none>");
     EXPECT_EQ(General("RUN_COUNT"), "1");
+    WaitForComputerVoice();
     EXPECT_EQ(ComputerVoiceBank.count, 0);
     EXPECT_TRUE(Protocols().empty());
 }

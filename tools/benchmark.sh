@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Speed figures of the trainer on this machine, as markdown tables:
+#   a) a changed frame beside libtcod's (tools/bench-frame.sh, when present),
+#   b) processor share of the main menu while it waits,
+#   c) processor share of the noise maker while it waits for a key,
+#   d) exec to the first main-menu frame beside a bare SDL + OpenGL window.
+# Builds what it needs (build/, RelWithDebInfo) and runs everything on a
+# private Xvfb (1280x1024x24) with SDL's dummy sound device, in a copy of the
+# program directory, so the user's Numbolix.ini is never touched. A benchmark,
+# not a test: it reports figures and their targets, and judges nothing.
+#
+#   tools/benchmark.sh            (BENCH_SECONDS=20 BENCH_PAIRS=5 by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+seconds=${BENCH_SECONDS:-20}
+pairs=${BENCH_PAIRS:-5}
+width=1280
+height=1000
+
+tools/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMBOLIX_TESTS=ON >/dev/null
+cmake --build build -j"$(nproc)" --target numbolix runtime_data bare_window first_frame_timer \
+    >/dev/null
+
+work=$(mktemp -d /tmp/numbolix-bench.XXXXXX)
+xvfb_pid=
+program_pid=
+cleanup() {
+    if [ -n "$program_pid" ]; then kill -9 "$program_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private X server. -noreset: a desktop's server always has other clients
+# and never resets between two programs; a lone Xvfb would, and the next
+# program would wait for the reset.
+display=90
+while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X${display}" ] && break
+    sleep 0.1
+done
+[ -e "/tmp/.X11-unix/X${display}" ] || { echo "benchmark: Xvfb did not start" >&2; exit 1; }
+
+# The program directory copy with the run's settings.
+prog="$work/prog"
+cp -r build/runtime "$prog"
+set_key() { sed -i "s/^$1=[^#]*/$1=$2 /" "$prog/Numbolix.ini"; }
+set_key RESOLUTION_X "$width"
+set_key RESOLUTION_Y "$height"
+set_key FULLSCREEN 0
+set_key MAX_FPS 60
+screen="$work/screen.txt"
+export SDL_AUDIODRIVER=dummy NUMBOLIX_NO_MESSAGE_BOX=1 NUMBOLIX_SCREEN_DUMP="$screen"
+menu_text="Plus bis 100 einfach"
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Processor share in % of one core of the process $1 over $seconds.
+cpu_share() {
+    local before after xbefore xafter hz
+    hz=$(getconf CLK_TCK)
+    before=$(cpu_ticks "$1")
+    xbefore=$(cpu_ticks "$xvfb_pid")
+    sleep "$seconds"
+    after=$(cpu_ticks "$1")
+    xafter=$(cpu_ticks "$xvfb_pid")
+    awk -v a="$before" -v b="$after" -v xa="$xbefore" -v xb="$xafter" -v hz="$hz" -v s="$seconds" \
+        'BEGIN { printf "%.1f %.1f\n", (b - a) * 100 / hz / s, (xb - xa) * 100 / hz / s }'
+}
+wait_for_screen() {
+    for _ in $(seq 600); do
+        grep -qF "$1" "$screen" 2>/dev/null && return 0
+        kill -0 "$program_pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+start_program() {
+    rm -f "$screen"
+    "$prog/numbolix" anna >/dev/null 2>&1 &
+    program_pid=$!
+    wait_for_screen "$menu_text"
+}
+# SDL turns SIGTERM into a close request; one that is not heeded gets SIGKILL.
+stop_program() {
+    kill "$program_pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "# Numbolix speed figures"
+echo
+# Other work on the machine shows in every figure: the load goes beside them.
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), Xvfb 1280x1024x24"
+echo
+
+# a) changed frame
+echo "## Changed frame"
+echo
+if [ -x tools/bench-frame.sh ]; then
+    tools/bench-frame.sh
+else
+    echo "(tools/bench-frame.sh is not there: no changed-frame figure)"
+fi
+echo
+
+# b) main menu waiting
+echo "## Waiting"
+echo
+start_program || { echo "benchmark: the main menu did not appear" >&2; exit 1; }
+sleep 2
+read -r menu_cpu menu_x < <(cpu_share "$program_pid")
+
+# c) noise maker waiting: "k" picks "Krach machen" in the menu, Return opens it.
+timeout 10 xdotool search --sync --name '^Numbolix $' windowfocus --sync >/dev/null 2>&1 || true
+xdotool key --delay 150 k Return
+noise_cpu="(did not open)"
+noise_x="-"
+if wait_for_screen "KRACH MACHEN"; then
+    sleep 2
+    read -r noise_cpu noise_x < <(cpu_share "$program_pid")
+fi
+stop_program
+
+echo "Processor time over ${seconds} s in % of one core, window ${width}×${height}, MAX_FPS 60."
+echo
+echo "| screen, waiting | program | X server | target (program) |"
+echo "|---|---:|---:|---:|"
+echo "| main menu | $menu_cpu % | $menu_x % | ≤ 5 % |"
+echo "| noise maker | $noise_cpu % | $noise_x % | ≤ 5 % |"
+echo
+
+# d) start-up, interleaved pairs
+echo "## Start-up"
+echo
+timer=build/tests/bench/first_frame_timer
+bare=build/tests/bench/bare_window
+ours_list=()
+bare_list=()
+ours_cpu=()
+bare_cpu=()
+for i in $(seq "$pairs"); do
+    read -r o oc < <("$timer" "$screen" "$menu_text" 30000 "$prog/numbolix" anna 2>/dev/null ||
+        echo "- -")
+    read -r b bc < <("$timer" "$work/bare.txt" "first frame" 30000 "$root/$bare" "$width" \
+        "$height" "$work/bare.txt" 2>/dev/null || echo "- -")
+    if [ "$o" != "-" ]; then ours_list+=("$o"); ours_cpu+=("$oc"); fi
+    if [ "$b" != "-" ]; then bare_list+=("$b"); bare_cpu+=("$bc"); fi
+    echo "pair $i: numbolix $o ms (CPU $oc ms), bare window $b ms (CPU $bc ms)"
+done
+echo
+if [ ${#ours_list[@]} -gt 0 ] && [ ${#bare_list[@]} -gt 0 ]; then
+    ours_median=$(printf '%s\n' "${ours_list[@]}" | median)
+    bare_median=$(printf '%s\n' "${bare_list[@]}" | median)
+    ours_cpu_median=$(printf '%s\n' "${ours_cpu[@]}" | median)
+    bare_cpu_median=$(printf '%s\n' "${bare_cpu[@]}" | median)
+    ratio=$(awk -v o="$ours_median" -v b="$bare_median" 'BEGIN { printf "%.2f", o / b }')
+    cpu_ratio=$(awk -v o="$ours_cpu_median" -v b="$bare_cpu_median" \
+        'BEGIN { if (b > 0) printf "%.2f", o / b; else print "-" }')
+    echo "Exec to the first frame, ${width}×${height} window, medians of ${#ours_list[@]} / ${#bare_list[@]} interleaved runs;"
+    echo "CPU is the processor time the program had used by then (all threads)."
+    echo
+    echo "| program | wall | ratio | CPU | ratio | target |"
+    echo "|---|---:|---:|---:|---:|---:|"
+    echo "| numbolix, first main-menu frame | $ours_median ms | $ratio | $ours_cpu_median ms | $cpu_ratio | wall ≤ 1.2 × bare |"
+    echo "| bare SDL 1.2 + OpenGL window, first frame | $bare_median ms | 1 | $bare_cpu_median ms | 1 | |"
+else
+    echo "(no start-up figure: a run failed)"
+fi
