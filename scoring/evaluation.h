@@ -17,5 +17,6 @@ struct DrillOutcome {
 // returns when every box has been dismissed.
 void EvaluateDrill(const DrillOutcome& outcome);
 
-// One line of the grade's comment list; "" for a grade outside 1 to 6.
+// One line of the grade's comment list, the encouraging one when GENERAL
+// KIND_COMMENTS is set; "" for a grade outside 1 to 6.
 std::string PickGradeComment(int grade);
