@@ -43,6 +43,16 @@ endfunction()
 # TryExec is a plain string: only \ is escaped there.
 string(REPLACE "\\" "\\\\" NUMBOLIX_TRY_EXEC "${program_dir}/numbolix")
 launcher_quote("${program_dir}/numbolix" NUMBOLIX_EXEC)
-message(STATUS "Installing: ${root}/share/applications/numbolix.desktop")
-configure_file("${NUMBOLIX_SOURCE_DIR}/packaging/numbolix.desktop.in"
-               "${root}/share/applications/numbolix.desktop" @ONLY)
+set(launcher "${root}/share/applications/${NUMBOLIX_APP_ID}.desktop")
+message(STATUS "Installing: ${launcher}")
+configure_file("${NUMBOLIX_SOURCE_DIR}/packaging/launcher.desktop.in" "${launcher}" @ONLY)
+# Earlier installs named the launcher after the program: one menu entry only.
+if(EXISTS "${root}/share/applications/numbolix.desktop")
+    message(STATUS "Removing the old launcher: ${root}/share/applications/numbolix.desktop")
+    file(REMOVE "${root}/share/applications/numbolix.desktop")
+endif()
+
+# Beside the launcher, for software centres.
+set(OUT "${root}/share/metainfo/${NUMBOLIX_APP_ID}.metainfo.xml")
+message(STATUS "Installing: ${OUT}")
+include("${NUMBOLIX_SOURCE_DIR}/packaging/metainfo.cmake")

@@ -52,6 +52,27 @@ const std::array<std::vector<const char*>, 6> kComments = {{
      "Frag Papa oder Mama wenn Du es nicht verstehst"},
 }};
 
+// KIND_COMMENTS: praise and encouragement only, for parents who do not want
+// the classic lines' teasing; still several lines per grade, each fitting it.
+const std::array<std::vector<const char*>, 6> kKindComments = {{
+    {"Spitzenklasse!", "Ganz toll gerechnet!", "Du bist ein Rechenprofi!", "Hervorragend!",
+     "Klasse, weiter so!", "Wunderbar gemacht!", "Da kannst Du stolz sein!", "Ausgezeichnet!"},
+    {"Sehr gut gerechnet!", "Prima, fast alles richtig!", "Klasse Arbeit!",
+     "Du bist auf einem tollen Weg!", "Schoen gemacht!", "Das war richtig gut!"},
+    {"Gut gemacht, weiter so!", "Schon ganz ordentlich!", "Du bist auf einem guten Weg!",
+     "Mit etwas Uebung klappt es noch besser!", "Weiter ueben, dann wird es noch besser!"},
+    {"Mehr als die Haelfte geschafft!", "Jeder Versuch macht Dich besser!",
+     "Bleib dran, Du schaffst das!", "Schritt fuer Schritt wird es besser!",
+     "Probier es gleich noch einmal!", "Ueben macht stark!"},
+    {"Nicht aufgeben, Du lernst jeden Tag dazu!", "Beim naechsten Mal klappt es besser!",
+     "Lass Dir ruhig Zeit beim Rechnen!", "Die Zahlentafel kann Dir helfen!",
+     "Aus Fehlern lernt man!", "Du schaffst das, probier es nochmal!"},
+    {"Nicht traurig sein, das lernst Du noch!", "Jeder hat mal klein angefangen!",
+     "Toll, dass Du es versucht hast!", "Mama oder Papa helfen Dir gern!",
+     "Probier erst eine leichtere Uebung!", "Lass Dir Zeit, dann klappt es bald!",
+     "Morgen geht es bestimmt schon besser!"},
+}};
+
 // The score store's duration after a rise of the percentage: a run that slow
 // keeps the old time, so that stored times fit the progress table's column.
 constexpr int kSlowestStoredDuration = 9999;
@@ -166,7 +187,10 @@ void PlanScores(const std::string& keyBase, double percent, int grade, int elaps
 
 std::string PickGradeComment(int grade) {
     if (grade < 1 || grade > 6) return "";
-    const std::vector<const char*>& lines = kComments[static_cast<size_t>(grade - 1)];
+    // Any value but 0 is a parent asking for kindness, so it counts as 1.
+    const bool kind = IniReadInt("GENERAL", "KIND_COMMENTS", "0", SettingsFile) != 0;
+    const std::vector<const char*>& lines =
+        (kind ? kKindComments : kComments)[static_cast<size_t>(grade - 1)];
     return lines[static_cast<size_t>(NextRandom()) % lines.size()];
 }
 

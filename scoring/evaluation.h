@@ -37,5 +37,6 @@ StoredEvaluation StoreEvaluation(const DrillOutcome& outcome);
 // The showing half: result, failures to save, record, hint, in that order.
 void ShowEvaluation(const StoredEvaluation& stored);
 
-// One line of the grade's comment list; "" for a grade outside 1 to 6.
+// One line of the grade's comment list, the encouraging one when GENERAL
+// KIND_COMMENTS is set; "" for a grade outside 1 to 6.
 std::string PickGradeComment(int grade);

@@ -1,19 +1,38 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the data tools need.
-# A second run installs nothing: packages already present are skipped.
+# Installs the Debian packages Numbolix needs; packages already there are
+# skipped, so a second run installs nothing.
+#   tools/install-deps.sh run   what building and running the trainer needs
+#   tools/install-deps.sh       that, and what the tests and data tools need
+# Installing is the only step that needs root: as an ordinary user it names
+# the missing packages and installs them through sudo.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config zlib1g-dev libcrypt-dev libxtst-dev
+# Building and running: compiler, CMake, SDL 1.2 with its libraries, OpenGL,
+# zlib (the font tool) and libcrypt (the name-change password).
+run_packages=(
+  build-essential cmake pkg-config zlib1g-dev libcrypt-dev
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
   libsdl-ttf2.0-dev libsdl-gfx1.2-dev
   libgl1-mesa-dev libgl1-mesa-dri libx11-dev libxext-dev
-  xvfb xauth x11-utils xdotool libtcod-dev
-  libgtest-dev libbenchmark-dev
-  clang-format clang-tidy cppcheck
-  xfonts-terminus-dos espeak-ng sox imagemagick
-  desktop-file-utils
 )
+
+# Tests, sanitizer and fuzz builds, lint, the install check and the data tools.
+dev_packages=(
+  xvfb xauth x11-utils xdotool libxtst-dev
+  libgtest-dev libbenchmark-dev
+  clang clang-format clang-tidy cppcheck
+  xfonts-terminus-dos espeak-ng sox imagemagick
+  desktop-file-utils appstream libtcod-dev
+)
+
+case "${1:-dev}" in
+  run) packages=("${run_packages[@]}") ;;
+  dev) packages=("${run_packages[@]}" "${dev_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|dev]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,12 +45,17 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "install-deps: these packages are missing: ${missing[*]}" >&2
-  echo "install-deps: run this script as root (or with sudo) to install them." >&2
+echo "install-deps: these packages are missing: ${missing[*]}" >&2
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  echo "install-deps: installing them through sudo" >&2
+  as_root=(sudo)
+else
+  echo "install-deps: install them as root: apt-get install ${missing[*]}" >&2
   exit 1
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Builds the trainer and starts it on its run-time tree (build/runtime).
 # Arguments are handed on: a single name starts the trainer for that child.
+# Run it as an ordinary user; only missing packages need root (through sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
+# A child's program never runs with every right on the machine.
+if [ "$(id -u)" -eq 0 ] && [ "${NUMBOLIX_ALLOW_ROOT:-0}" != 1 ]; then
+  echo "run.sh: not starting the trainer as root." >&2
+  echo "run.sh: run it as an ordinary user (missing packages are installed through sudo)," >&2
+  echo "run.sh: or set NUMBOLIX_ALLOW_ROOT=1 to start it as root all the same." >&2
+  exit 1
+fi
+
+tools/install-deps.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMBOLIX_TESTS=OFF
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target numbolix numbolix-passwd runtime_data
 exec build/runtime/numbolix "$@"

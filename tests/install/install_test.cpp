@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const kAppId = "org.numbolix.Numbolix";
+const std::string kLauncher = std::string("share/applications/") + kAppId + ".desktop";
+const std::string kMetainfo = std::string("share/metainfo/") + kAppId + ".metainfo.xml";
+
 // Blanks, a shell's and the launcher's special signs: the launcher must
 // still name the program exactly.
 const char* const kPrefixName = "Kinder $HOME `100%` \"x\"";
@@ -185,13 +189,14 @@ TEST(Install, PutsProgramDataLinkLauncherAndIconsInPlace) {
                                       "/apps/" + path.filename().string();
         EXPECT_TRUE(in.Read(installed) == bytes) << installed;
     }
-    EXPECT_TRUE(fs::is_regular_file(in.prefix + "share/applications/numbolix.desktop"));
+    EXPECT_TRUE(fs::is_regular_file(in.prefix + kLauncher));
+    EXPECT_TRUE(fs::is_regular_file(in.prefix + kMetainfo));
 }
 
 TEST(Install, LauncherIsValidAndNamesTheInstalledProgram) {
     Installation in;
     ASSERT_EQ(in.Install(), 0) << in.log;
-    const std::string launcher = in.prefix + "share/applications/numbolix.desktop";
+    const std::string launcher = in.prefix + kLauncher;
     std::string output;
     EXPECT_EQ(RunCommand({"desktop-file-validate", launcher}, &output), 0) << output;
     EXPECT_EQ(output, "");
@@ -208,6 +213,103 @@ TEST(Install, LauncherIsValidAndNamesTheInstalledProgram) {
     ASSERT_EQ(exec.size(), 1u) << keys["Exec"];
     EXPECT_EQ(exec[0], in.programDir + "numbolix");
     EXPECT_EQ(keys["TryExec"], in.programDir + "numbolix");
+}
+
+// The texts between each <tag ...> and its </tag>, in order.
+std::vector<std::string> Elements(const std::string& xml, const std::string& tag) {
+    std::vector<std::string> found;
+    for (size_t at = xml.find("<" + tag); at != std::string::npos;
+         at = xml.find("<" + tag, at + 1)) {
+        const size_t open = xml.find('>', at);
+        const size_t close = xml.find("</" + tag + ">", at);
+        const char after = xml[at + 1 + tag.size()];
+        if (open == std::string::npos || close == std::string::npos || close < open ||
+            (after != '>' && after != ' '))
+            continue;
+        found.push_back(xml.substr(open + 1, close - open - 1));
+    }
+    return found;
+}
+
+// appstreamcli's verdict on a metainfo file, offline: its exit status, and
+// its error and warning lines (infos and pedantic notes may stay).
+int ValidateMetainfo(const std::string& path, std::string& complaints) {
+    std::string output;
+    const int status = RunCommand({"appstreamcli", "validate", "--no-net", path}, &output);
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("E:", 0) == 0 || line.rfind("W:", 0) == 0) complaints += line + "\n";
+    }
+    if (status != 0) complaints += output;
+    return status;
+}
+
+TEST(Install, MetainfoValidatesAndNamesTheLauncher) {
+    Installation in;
+    // A launcher of an earlier install under the program's own name goes.
+    fs::create_directories(in.prefix + "share/applications");
+    in.Write("share/applications/numbolix.desktop", "[Desktop Entry]\nName=Numbolix\n");
+    ASSERT_EQ(in.Install(), 0) << in.log;
+    EXPECT_FALSE(fs::exists(in.prefix + "share/applications/numbolix.desktop"));
+
+    const std::string path = in.prefix + kMetainfo;
+    std::string complaints;
+    EXPECT_EQ(ValidateMetainfo(path, complaints), 0) << complaints;
+    EXPECT_EQ(complaints, "");
+
+    const std::string xml = ReadFile(path);
+    EXPECT_EQ(Elements(xml, "id"), std::vector<std::string>{kAppId});
+    const std::vector<std::string> launchable = Elements(xml, "launchable");
+    ASSERT_EQ(launchable.size(), 1u);
+    EXPECT_EQ("share/applications/" + launchable[0], kLauncher);
+    EXPECT_TRUE(fs::is_regular_file(in.prefix + kLauncher));
+    // English and German, each its own words.
+    EXPECT_NE(xml.find("<summary>"), std::string::npos);
+    EXPECT_NE(xml.find("<summary xml:lang=\"de\">"), std::string::npos);
+    EXPECT_NE(xml.find("<p xml:lang=\"de\">"), std::string::npos);
+    const std::vector<std::string> summaries = Elements(xml, "summary");
+    ASSERT_EQ(summaries.size(), 2u);
+    EXPECT_NE(summaries[0], summaries[1]);
+    EXPECT_NE(xml.find("<content_rating type=\"oars-1.1\">"), std::string::npos);
+    // Without a published address AppStream cannot take pictures.
+    EXPECT_TRUE(Elements(xml, "screenshot").empty());
+}
+
+// With the address where docs/ is published, the README's pictures are listed.
+TEST(Install, MetainfoListsTheReadmePicturesAtTheirAddress) {
+    TempProgramDir scratch;
+    const std::string out = scratch.path + "with-pictures.metainfo.xml";
+    const std::string url = "https://example.org/numbolix/docs/";
+    std::string log;
+    ASSERT_EQ(RunCommand({CMAKE_PROGRAM, "-DNUMBOLIX_SOURCE_DIR=" + SourceDir(),
+                          std::string("-DNUMBOLIX_APP_ID=") + kAppId, "-DSCREENSHOT_URL=" + url,
+                          "-DOUT=" + out, "-P", SourceDir() + "/packaging/metainfo.cmake"},
+                         &log),
+              0)
+        << log;
+    std::string complaints;
+    EXPECT_EQ(ValidateMetainfo(out, complaints), 0) << complaints;
+    EXPECT_EQ(complaints, "");
+
+    const std::string xml = ReadFile(out);
+    const std::string readme = ReadFile(SourceDir() + "/README.md");
+    const std::vector<std::string> images = Elements(xml, "image");
+    EXPECT_EQ(images.size(), 6u);
+    for (const std::string& image : images) {
+        ASSERT_EQ(image.rfind(url, 0), 0u) << image;
+        const std::string name = image.substr(url.size());
+        EXPECT_TRUE(fs::is_regular_file(SourceDir() + "/docs/" + name)) << name;
+        EXPECT_NE(readme.find("(docs/" + name + ")"), std::string::npos) << name;
+    }
+    EXPECT_EQ(Elements(xml, "caption").size(), 12u);
+    // A value that is no web address is refused rather than written.
+    EXPECT_NE(
+        RunCommand({CMAKE_PROGRAM, "-DNUMBOLIX_SOURCE_DIR=" + SourceDir(),
+                    std::string("-DNUMBOLIX_APP_ID=") + kAppId, "-DSCREENSHOT_URL=/home/anna/docs/",
+                    "-DOUT=" + out + "2", "-P", SourceDir() + "/packaging/metainfo.cmake"},
+                   &log),
+        0);
+    EXPECT_FALSE(fs::exists(out + "2"));
 }
 
 // Started through bin/numbolix, the program finds its data beside the real

@@ -34,13 +34,40 @@ const std::array<std::vector<std::string>, 6> kComments = {{
      "Frag Papa oder Mama wenn Du es nicht verstehst"},
 }};
 
-// The generator's first value after `seed`, worked out independently.
+// What KIND_COMMENTS asks for instead; none of it may be a line from above.
+const std::array<std::vector<std::string>, 6> kKindComments = {{
+    {"Spitzenklasse!", "Ganz toll gerechnet!", "Du bist ein Rechenprofi!", "Hervorragend!",
+     "Klasse, weiter so!", "Wunderbar gemacht!", "Da kannst Du stolz sein!", "Ausgezeichnet!"},
+    {"Sehr gut gerechnet!", "Prima, fast alles richtig!", "Klasse Arbeit!",
+     "Du bist auf einem tollen Weg!", "Schoen gemacht!", "Das war richtig gut!"},
+    {"Gut gemacht, weiter so!", "Schon ganz ordentlich!", "Du bist auf einem guten Weg!",
+     "Mit etwas Uebung klappt es noch besser!", "Weiter ueben, dann wird es noch besser!"},
+    {"Mehr als die Haelfte geschafft!", "Jeder Versuch macht Dich besser!",
+     "Bleib dran, Du schaffst das!", "Schritt fuer Schritt wird es besser!",
+     "Probier es gleich noch einmal!", "Ueben macht stark!"},
+    {"Nicht aufgeben, Du lernst jeden Tag dazu!", "Beim naechsten Mal klappt es besser!",
+     "Lass Dir ruhig Zeit beim Rechnen!", "Die Zahlentafel kann Dir helfen!",
+     "Aus Fehlern lernt man!", "Du schaffst das, probier es nochmal!"},
+    {"Nicht traurig sein, das lernst Du noch!", "Jeder hat mal klein angefangen!",
+     "Toll, dass Du es versucht hast!", "Mama oder Papa helfen Dir gern!",
+     "Probier erst eine leichtere Uebung!", "Lass Dir Zeit, dann klappt es bald!",
+     "Morgen geht es bestimmt schon besser!"},
+}};
+
+// The generator's state after `seed` and its first value, worked out independently.
+uint32_t Step(uint32_t state) {
+    return state * 214013u + 2531011u;
+}
+int Draw(uint32_t state) {
+    return static_cast<int>((state >> 16) & 0x7fffu);
+}
 int FirstDraw(uint32_t seed) {
-    return static_cast<int>(((seed * 214013u + 2531011u) >> 16) & 0x7fffu);
+    return Draw(Step(seed));
 }
 
-std::string ExpectedComment(int grade, uint32_t seed) {
-    const std::vector<std::string>& list = kComments[static_cast<size_t>(grade - 1)];
+std::string ExpectedComment(int grade, uint32_t seed, bool kind = false) {
+    const std::vector<std::string>& list =
+        (kind ? kKindComments : kComments)[static_cast<size_t>(grade - 1)];
     return list[static_cast<size_t>(FirstDraw(seed)) % list.size()];
 }
 
@@ -113,6 +140,54 @@ TEST(GradeComment, EveryLineOfEveryGradeByTheSharedRandomSource) {
             seen.insert(comment);
         }
         EXPECT_EQ(seen, std::set<std::string>(list.begin(), list.end())) << grade;
+    }
+}
+
+TEST(GradeComment, KindSettingDrawsOnlyEncouragingLinesFromTheSameRandomSource) {
+    TempProgramDir dir;
+    dir.Use();
+    dir.WriteSettings("[GENERAL]\nKIND_COMMENTS=1   # only encouraging ones\n");
+    std::set<std::string> classic;
+    for (const std::vector<std::string>& list : kComments) classic.insert(list.begin(), list.end());
+    std::array<std::set<std::string>, 6> seen;
+    for (uint32_t i = 0; i < 1000; ++i) {
+        const int grade = static_cast<int>(i % 6) + 1;
+        SeedRandom(i);
+        const std::string comment = PickGradeComment(grade);
+        EXPECT_EQ(classic.count(comment), 0u) << comment;
+        EXPECT_EQ(comment, ExpectedComment(grade, i, true)) << grade << " " << i;
+        // One number drawn, as for the classic lines.
+        EXPECT_EQ(NextRandom(), Draw(Step(Step(i)))) << i;
+        seen[static_cast<size_t>(grade - 1)].insert(comment);
+    }
+    for (size_t g = 0; g < seen.size(); ++g) {
+        const std::vector<std::string>& list = kKindComments[g];
+        EXPECT_EQ(seen[g], std::set<std::string>(list.begin(), list.end())) << g + 1;
+    }
+}
+
+TEST(GradeComment, OnlyZeroOrNoSettingKeepsTheClassicLines) {
+    struct Case {
+        const char* settings;
+        bool kind;
+    };
+    const Case cases[] = {{"", false},
+                          {"[GENERAL]\nKIND_COMMENTS=0   # the classic comments\n", false},
+                          {"[GENERAL]\nKIND_COMMENTS=\n", false},
+                          {"[GENERAL]\nKIND_COMMENTS=1\n", true},
+                          {"[GENERAL]\nKIND_COMMENTS=2\n", true},
+                          {"[GENERAL]\nKIND_COMMENTS=-1\n", true},
+                          {"[TEXT_MODE]\nKIND_COMMENTS=1\n", false}};
+    TempProgramDir dir;
+    dir.Use();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        dir.WriteSettings(c.settings);
+        for (uint32_t seed = 0; seed < 60; ++seed) {
+            const int grade = static_cast<int>(seed % 6) + 1;
+            SeedRandom(seed);
+            EXPECT_EQ(PickGradeComment(grade), ExpectedComment(grade, seed, c.kind)) << seed;
+        }
     }
 }
 
@@ -194,6 +269,49 @@ TEST_F(Evaluation, EachGradePlaysItsSoundUnderTheResultBox) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].soundThreads, 1);
         EXPECT_EQ(Vidl_SoundThreadCount(), 1);
+    }
+}
+
+TEST_F(Evaluation, KindCommentsChangeOnlyTheCommentOfTheResult) {
+    const int counts[] = {20, 16, 13, 11, 6, 5};
+    const std::string sounds[] = {"Sounds/Schlagzeug 1.wav", "Stimme/Jaah.wav",
+                                  "Stimme/Gurgeln.wav",      "Stimme/Lache verachtend.wav",
+                                  "Stimme/Schlabber.wav",    "Stimme/Oh no.wav"};
+    for (int grade = 1; grade <= 6; ++grade) {
+        const int correct = counts[grade - 1];
+        std::vector<ShownBox> shown[2];
+        std::string protocol[2];
+        std::string stored[2];
+        for (const int kind : {0, 1}) {
+            SCOPED_TRACE(std::to_string(correct) + (kind ? " kind" : " classic"));
+            Reset();
+            ASSERT_NE(IniWriteInt("GENERAL", "KIND_COMMENTS", kind, SettingsFile), 0);
+            OnlyLongSounds({sounds[grade - 1]});
+            const uint32_t seed = 300u + static_cast<uint32_t>(grade);
+            SeedRandom(seed);
+            shown[kind] = Evaluate(Outcome(kPlus, correct, 20 - correct, 90), {kResult});
+            ASSERT_EQ(shown[kind].size(), 1u);
+            const std::string comment = ExpectedComment(grade, seed, kind == 1);
+            const std::string& text = shown[kind][0].text;
+            ASSERT_GE(text.size(), comment.size());
+            EXPECT_EQ(text.substr(text.size() - comment.size()), comment);
+            // The grade's sound still plays under the box.
+            EXPECT_EQ(shown[kind][0].soundThreads, 1);
+            protocol[kind] = ProtocolLines(dir, "ANNA").at(0);
+            stored[kind] = Stored(kHighscore, std::string(kPlusKey) + "_GRADE") + " " +
+                           Stored(kHighscore, std::string(kPlusKey) + "_PERCENT");
+        }
+        const std::string classicComment =
+            ExpectedComment(grade, 300u + static_cast<uint32_t>(grade));
+        const std::string kindComment =
+            ExpectedComment(grade, 300u + static_cast<uint32_t>(grade), true);
+        EXPECT_EQ(shown[0][0].text.substr(0, shown[0][0].text.size() - classicComment.size()),
+                  shown[1][0].text.substr(0, shown[1][0].text.size() - kindComment.size()));
+        EXPECT_EQ(shown[0][0].title, shown[1][0].title);
+        EXPECT_EQ(shown[0][0].foreground, shown[1][0].foreground);
+        EXPECT_EQ(shown[0][0].background, shown[1][0].background);
+        EXPECT_EQ(protocol[0], protocol[1]);
+        EXPECT_EQ(stored[0], stored[1]);
     }
 }
 

@@ -125,6 +125,7 @@ const ShippedKey kShipped[] = {
     {"GENERAL", "PLAYER_NAME", ""},
     {"GENERAL", "RUN_COUNT", "0"},
     {"GENERAL", "NAME_CHANGE_PASSWORD", ""},
+    {"GENERAL", "KIND_COMMENTS", "0"},
     {"TEXT_MODE", "CHARS_HORZ", "80"},
     {"TEXT_MODE", "CHARS_VERT", "50"},
     {"TEXT_MODE", "CHAR_RESIZING_METHOD", "3"},
