@@ -22,7 +22,7 @@ dev_packages=(
   libgtest-dev libbenchmark-dev
   clang clang-format clang-tidy cppcheck
   xfonts-terminus-dos espeak-ng sox imagemagick
-  desktop-file-utils appstream libtcod-dev
+  desktop-file-utils appstream libtcod-dev libclang-rt-14-dev
 )
 
 case "${1:-dev}" in
