@@ -15,7 +15,7 @@ void Glyphbox_PrintCodeTable(int characterForeground, int labelForeground, int b
             x = 0;
             y += 3;
         }
-        char label[8];
+        char label[12];  // room for any int, so no compiler sees a cut
         std::snprintf(label, sizeof label, "%03i", code);
         Glyphbox_Print(label, x + 1, y, labelForeground, background, 0);
         Glyphbox_SetChar(code, x + 2, y + 1);
