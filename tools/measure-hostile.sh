@@ -70,4 +70,5 @@ kill -9 "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 
 echo "Password checks (one check each):"
+cmake --build "$build" --target password_bench >/dev/null
 "$build/tests/password_bench" --benchmark_min_time=0.2 2>/dev/null | grep CheckPassword
