@@ -68,7 +68,7 @@ TEST_F(Screens, DisplayTestOnEightyByFifty) {
     for (int code = 0; code < 256; ++code) {
         const int x = 5 * (code % 16);
         const int y = 1 + 3 * (code / 16);
-        char label[4];
+        char label[12];  // room for any int, so no compiler sees a cut
         std::snprintf(label, sizeof label, "%03d", code);
         EXPECT_EQ(RowText(codes, y).substr(static_cast<size_t>(x) + 1, 3), label);
         ExpectCell(codes, x + 2, y + 1, code, 15, 1);
