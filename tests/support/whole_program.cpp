@@ -122,20 +122,37 @@ std::vector<XWindow> Children(Display* display, XWindow window) {
 
 // In a sanitizer build the leak check runs at exit, after Mesa has unloaded
 // its software driver: leaks kept by the driver then come from an unknown
-// module that no suppression can name. Preloading the driver keeps it mapped
-// (the sanitizer runtime has to stay first in the list). Empty when the tests
-// are no sanitizer build.
+// module that no suppression can name. Preloading the driver keeps it mapped.
+// GCC's sanitizer runtime is a shared library that has to stay first in the
+// list; clang links its runtime into the program. Empty when the tests are no
+// sanitizer build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string SanitizerPreload() {
+    if (!kSanitized) return "";
+    std::string runtime, libraryDir;
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);) {
         size_t at = line.find('/');
-        if (at == std::string::npos || line.find("/libasan.so") == std::string::npos) continue;
-        std::string runtime = line.substr(at);
-        std::string driver = runtime.substr(0, runtime.rfind('/')) + "/dri/swrast_dri.so";
-        if (fs::exists(driver)) runtime.append(" ").append(driver);
-        return runtime;
+        if (at == std::string::npos) continue;
+        std::string path = line.substr(at);
+        if (path.find("/libasan.so") != std::string::npos) runtime = path;
+        if (libraryDir.empty() && path.find("/libc.so") != std::string::npos)
+            libraryDir = path.substr(0, path.rfind('/'));
     }
-    return "";
+    std::string driver = libraryDir + "/dri/swrast_dri.so";
+    if (libraryDir.empty() || !fs::exists(driver)) return runtime;
+    return runtime.empty() ? driver : runtime + " " + driver;
 }
 
 // The built program, hard-linked (or copied) into `directory`.
@@ -313,8 +330,17 @@ RunningProgram::RunningProgram(XServer& xServer, std::string programFile,
     std::vector<std::string> overrides{"DISPLAY=" + server.display, "SDL_AUDIODRIVER=dummy"};
     // A sanitizer build of the program reports leaks of system libraries
     // unless it gets the suppressions the test runner would give it.
-    if (std::string preload = SanitizerPreload(); !preload.empty())
+    if (std::string preload = SanitizerPreload(); !preload.empty()) {
         overrides.push_back("LD_PRELOAD=" + preload);
+        // clang's symbolizer reads module paths in double quotes: a path that
+        // holds one leaves it waiting for the rest for ever, and the program
+        // with it. Leaks are still found, and named by module and offset.
+        if (executable.find('"') != std::string::npos) {
+            const char* options = std::getenv("ASAN_OPTIONS");
+            overrides.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") +
+                                ":symbolize=0");
+        }
+    }
     if (!std::getenv("LSAN_OPTIONS"))
         overrides.push_back("LSAN_OPTIONS=suppressions=" + SourceDir() +
                             "/tests/lsan.supp:print_suppressions=0");

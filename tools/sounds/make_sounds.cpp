@@ -193,7 +193,9 @@ Samples Typewriter() {
     Samples s;
     double at = 0.0;
     for (int i = 0; i < 7; ++i) {
-        Mix(s, Clack(noise), at, 0.8 + 0.2 * noise.Unit());
+        // Both draw from one generator: the order must not be the compiler's.
+        const double level = 0.8 + 0.2 * noise.Unit();
+        Mix(s, Clack(noise), at, level);
         at += 0.07 + 0.06 * noise.Unit();
     }
     Mix(s, SweptBand(noise, 1800.0, 700.0, 0.16, 4.0), at + 0.05, 0.6);
