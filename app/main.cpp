@@ -3,7 +3,16 @@
 #include "profile.h"
 #include "vidl.h"
 
+// GCC names an AddressSanitizer build by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define NUMBOLIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUMBOLIX_ASAN 1
+#endif
+#endif
+
+#if defined(NUMBOLIX_ASAN)
 #include <dlfcn.h>
 #include <link.h>
 
@@ -27,7 +36,7 @@ int main(int argc, char* argv[]) {
     // A failed start has already shown its message; SDL shuts itself down at exit.
     int result = App_Init();
     if (result != 1) return result;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NUMBOLIX_ASAN)
     dl_iterate_phdr(PinGraphicsDriver, nullptr);
 #endif
 

@@ -379,6 +379,7 @@ TEST_F(ProfileScreens, AFullDiskSaysThatRunCountAndNameWereNotSaved) {
         RunScript(c.steps);
         InitPlayerProfile();
         ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+        WaitForComputerVoice();
         Vidl_FreeSoundBank(ComputerVoiceBank);
         EXPECT_EQ(PlayerName, c.name);
         EXPECT_EQ(disk.Read("Numbolix.ini"), c.settings);
