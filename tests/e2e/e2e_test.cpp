@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "program_session.h"
 #include "settings.h"
+#include "text_match.h"
 
 using namespace std::chrono_literals;
 
@@ -40,10 +40,6 @@ std::string Repeat(const std::string& text, int times) {
     std::string result;
     for (int i = 0; i < times; ++i) result += text;
     return result;
-}
-
-bool Matches(const std::string& text, const std::string& pattern) {
-    return std::regex_search(text, std::regex(pattern));
 }
 
 // Answers the drill that is open from task 1 to its result box: each task read
@@ -157,7 +153,8 @@ TEST(E2e, FirstStartAsksTheNameAndGreetsWithAHeart) {
     EXPECT_EQ(s.Rows().at(4), Repeat(kShade, 34) + "HALLO ANNA " + kHeart + Repeat(kShade, 34));
     EXPECT_EQ(s.General("PLAYER_NAME"), "ANNA");
     EXPECT_EQ(s.General("RUN_COUNT"), "1");
-    EXPECT_TRUE(Matches(Protocol(s), std::string("^") + kStamp + "Name auf ANNA geaendert\n$"))
+    EXPECT_TRUE(
+        ContainsMatch(Protocol(s), std::string("^") + kStamp + "Name auf ANNA geaendert\n$"))
         << Protocol(s);
     EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
 }
@@ -170,7 +167,7 @@ TEST(E2e, FlawlessDrillIsScoredAndColoursItsMenuEntry) {
     ASSERT_TRUE(s.ChooseMenuEntry("Plus bis 100 einfach"));
     ASSERT_TRUE(s.WaitForScreen("PLUS BIS 100 EINFACH"));
     for (const std::string& task : AnswerDrill(s))
-        EXPECT_TRUE(Matches(task, R"(^\d+ \+ \d+ =$)")) << task;
+        EXPECT_TRUE(ContainsMatch(task, R"(^\d+ \+ \d+ =$)")) << task;
     EXPECT_NE(s.Screen().find("Du hast 100% richtig beantwortet !"), std::string::npos)
         << s.Screen();
     EXPECT_NE(s.Screen().find("Deine Note: 1"), std::string::npos) << s.Screen();
@@ -180,18 +177,18 @@ TEST(E2e, FlawlessDrillIsScoredAndColoursItsMenuEntry) {
             .count() +
         1;
 
-    EXPECT_TRUE(Matches(Protocol(s), std::string(kStamp) +
-                                         "\"Plus bis 100 einfach\" \\d+\\.\\d Minuten gespielt "
-                                         "\\(Note 1, 100\\.0%\\)\n$"))
+    EXPECT_TRUE(ContainsMatch(
+        Protocol(s), std::string(kStamp) + "\"Plus bis 100 einfach\" \\d+\\.\\d Minuten gespielt "
+                                           "\\(Note 1, 100\\.0%\\)\n$"))
         << Protocol(s);
     const std::string base = "PLUS BIS 100 EINFACH";
     EXPECT_EQ(ScoreFloat(s, base + "_PERCENT"), 100.0);
     EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", base + "_GRADE"), "1");
     EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", base + "_TIMES_PLAYED"), "1");
-    EXPECT_TRUE(Matches(s.Setting("HIGHSCORE_ANNA", base + "_LAST_PLAYED"),
-                        R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d$)"));
+    EXPECT_TRUE(ContainsMatch(s.Setting("HIGHSCORE_ANNA", base + "_LAST_PLAYED"),
+                              R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d$)"));
     const std::string duration = s.Setting("HIGHSCORE_ANNA", base + "_DURATION");
-    ASSERT_TRUE(Matches(duration, "^\\d+$")) << duration;
+    ASSERT_TRUE(ContainsMatch(duration, "^\\d+$")) << duration;
     EXPECT_LE(std::stoll(duration), wallSeconds);
     // The first flawless run holds the record.
     EXPECT_EQ(s.Setting("RECORDS", base + "_RECORD_TIME"), duration);
@@ -230,7 +227,7 @@ TEST(E2e, WrongAnswersAreCorrectedAndAnAbortedDrillIsOnlyLogged) {
     ASSERT_TRUE(s.WaitForScreen("MINUS BIS 100 EINFACH"));
     // 16 of 20: 80 %, grade 2.
     for (const std::string& task : AnswerDrill(s, {3, 8, 12, 19}))
-        EXPECT_TRUE(Matches(task, R"(^\d+ - \d+ =$)")) << task;
+        EXPECT_TRUE(ContainsMatch(task, R"(^\d+ - \d+ =$)")) << task;
     EXPECT_NE(s.Screen().find("Du hast 80% richtig beantwortet "), std::string::npos) << s.Screen();
     EXPECT_EQ(s.Screen().find("beantwortet !"), std::string::npos) << s.Screen();
     EXPECT_NE(s.Screen().find("Deine Note: 2"), std::string::npos) << s.Screen();
@@ -245,7 +242,7 @@ TEST(E2e, WrongAnswersAreCorrectedAndAnAbortedDrillIsOnlyLogged) {
         ASSERT_TRUE(s.WaitForScreen("Aufgabe " + std::to_string(k) + " von 20"));
         const ScreenTask task = TaskOnScreen(s.Screen());
         ASSERT_TRUE(task.found) << s.Screen();
-        EXPECT_TRUE(Matches(task.text, "^\\d+ \u2219 7 =$")) << task.text;
+        EXPECT_TRUE(ContainsMatch(task.text, "^\\d+ \u2219 7 =$")) << task.text;
         const int typed = task.answer + (k == 3 ? 1 : 0);
         s.program.Key(KeysFor(std::to_string(typed)) + " Return");
         if (k == 3) {
@@ -271,12 +268,13 @@ TEST(E2e, WrongAnswersAreCorrectedAndAnAbortedDrillIsOnlyLogged) {
     EXPECT_EQ(s.Screen().find("ERGEBNIS"), std::string::npos);
 
     const std::string protocol = Protocol(s);
-    EXPECT_TRUE(Matches(protocol, std::string(kStamp) +
-                                      "\"Minus bis 100 einfach\" \\d+\\.\\d Minuten gespielt "
-                                      "\\(Note 2, 80\\.0%\\)\n" +
-                                      kStamp +
-                                      "\"Malnehmen mit 7\" nach \\d+\\.\\d Minuten abgebrochen "
-                                      "\\(10\\.0%\\)\n$"))
+    EXPECT_TRUE(
+        ContainsMatch(protocol, std::string(kStamp) +
+                                    "\"Minus bis 100 einfach\" \\d+\\.\\d Minuten gespielt "
+                                    "\\(Note 2, 80\\.0%\\)\n" +
+                                    kStamp +
+                                    "\"Malnehmen mit 7\" nach \\d+\\.\\d Minuten abgebrochen "
+                                    "\\(10\\.0%\\)\n$"))
         << protocol;
     EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", "MALNEHMEN MIT 7_TIMES_PLAYED"), "<none>");
     EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", "MALNEHMEN MIT 7_PERCENT"), "<none>");
@@ -330,9 +328,9 @@ TEST(E2e, AlphabetGamePlayedToTheEnd) {
     EXPECT_NE(s.Screen().find("Du hast 100% richtig beantwortet !"), std::string::npos)
         << s.Screen();
     CloseResult(s);
-    EXPECT_TRUE(Matches(Protocol(s), std::string(kStamp) +
-                                         "\"Alfabet\" \\d+\\.\\d Minuten gespielt "
-                                         "\\(Note 1, 100\\.0%\\)\n$"))
+    EXPECT_TRUE(ContainsMatch(Protocol(s), std::string(kStamp) +
+                                               "\"Alfabet\" \\d+\\.\\d Minuten gespielt "
+                                               "\\(Note 1, 100\\.0%\\)\n$"))
         << Protocol(s);
     EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", "ALFABET_GRADE"), "1");
     EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", "ALFABET_TIMES_PLAYED"), "1");
@@ -410,7 +408,7 @@ TEST(E2e, DiaryEntryIsWrittenAndReadBack) {
 
     ASSERT_TRUE(s.ChooseMenuEntry("Tagebuch ansehen"));
     ASSERT_TRUE(s.WaitForScreen(" ich rechne gern"));
-    EXPECT_TRUE(Matches(s.Screen(), std::string(kStamp) + "ich rechne gern")) << s.Screen();
+    EXPECT_TRUE(ContainsMatch(s.Screen(), std::string(kStamp) + "ich rechne gern")) << s.Screen();
     s.program.Key("Return");
     ASSERT_TRUE(s.WaitForScreenWithout(" ich rechne gern"));
 
@@ -420,10 +418,11 @@ TEST(E2e, DiaryEntryIsWrittenAndReadBack) {
     ASSERT_TRUE(s.WaitForScreenWithout(" In das Tagebuch geschrieben"));
     EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
 
-    EXPECT_TRUE(
-        Matches(s.dir.Read("Diaries/ANNA.txt"), std::string("^") + kStamp + "ich rechne gern\n$"))
+    EXPECT_TRUE(ContainsMatch(s.dir.Read("Diaries/ANNA.txt"),
+                              std::string("^") + kStamp + "ich rechne gern\n$"))
         << s.dir.Read("Diaries/ANNA.txt");
-    EXPECT_TRUE(Matches(Protocol(s), std::string("^") + kStamp + "In das Tagebuch geschrieben\n$"))
+    EXPECT_TRUE(
+        ContainsMatch(Protocol(s), std::string("^") + kStamp + "In das Tagebuch geschrieben\n$"))
         << Protocol(s);
 }
 
@@ -458,8 +457,8 @@ TEST(E2e, NameChangeNeedsTheRightPassword) {
     ASSERT_TRUE(s.WaitForScreen("HALLO BEN " + kHeart));
     EXPECT_EQ(s.General("PLAYER_NAME"), "BEN");
     const std::string line = std::string("^") + kStamp + "Name auf BEN geaendert\n$";
-    EXPECT_TRUE(Matches(Protocol(s, "ANNA"), line)) << Protocol(s, "ANNA");
-    EXPECT_TRUE(Matches(Protocol(s, "BEN"), line)) << Protocol(s, "BEN");
+    EXPECT_TRUE(ContainsMatch(Protocol(s, "ANNA"), line)) << Protocol(s, "ANNA");
+    EXPECT_TRUE(ContainsMatch(Protocol(s, "BEN"), line)) << Protocol(s, "BEN");
     EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
 }
 
@@ -558,8 +557,8 @@ TEST(E2e, WindowClosedDuringADrillEndsNormallyAndKeepsTheSettings) {
             EXPECT_EQ(name, "Numbolix.ini") << "a left-over of the settings writer";
         }
     }
-    EXPECT_TRUE(Matches(Protocol(s), std::string(kStamp) +
-                                         "\"Plus bis 100 einfach\" nach \\d+\\.\\d Minuten "
-                                         "abgebrochen \\(10\\.0%\\)\n$"))
+    EXPECT_TRUE(ContainsMatch(Protocol(s), std::string(kStamp) +
+                                               "\"Plus bis 100 einfach\" nach \\d+\\.\\d Minuten "
+                                               "abgebrochen \\(10\\.0%\\)\n$"))
         << Protocol(s);
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "program_dir.h"
 #include "settings.h"
 #include "sound_support.h"
+#include "text_match.h"
 #include "ui_driver.h"
 #include "vidl.h"
 
@@ -70,12 +70,15 @@ int PlayingFrames() {
 }
 
 // The protocol's one line for an aborted game with `right` right answers.
-std::regex AbortLine(int right) {
+std::string AbortLine(int right) {
     char percent[16];
     std::snprintf(percent, sizeof percent, "%.1f", right * 100.0 / 25.0);
-    const std::string escaped = std::regex_replace(percent, std::regex("\\."), "\\.");
-    return std::regex("^[^\n]* \"Alfabet\" nach \\d+\\.\\d Minuten abgebrochen \\(" + escaped +
-                      "%\\)\n$");
+    std::string escaped;
+    for (const char* c = percent; *c != '\0'; ++c) {
+        if (*c == '.') escaped += '\\';
+        escaped += *c;
+    }
+    return "^[^\n]* \"Alfabet\" nach \\d+\\.\\d Minuten abgebrochen \\(" + escaped + "%\\)\n$";
 }
 
 class AlphabetGame : public testing::Test {
@@ -210,7 +213,7 @@ TEST_F(AlphabetGame, KeysChangeLettersAndCounts) {
         for (const char letter : c.blank) {
             EXPECT_EQ(CellAt(screen, Column(letter), kRow).character, 0) << letter;
         }
-        EXPECT_TRUE(std::regex_search(Protocol(), AbortLine(c.right))) << Protocol();
+        EXPECT_TRUE(ContainsMatch(Protocol(), AbortLine(c.right))) << Protocol();
     }
 }
 
@@ -240,7 +243,7 @@ TEST_F(AlphabetGame, JaAtDAfterThreeRightAbortsWithTheRestWrong) {
     AddAbort(steps);
     Play(steps);
     const std::string protocol = Protocol();
-    EXPECT_TRUE(std::regex_search(protocol, AbortLine(3))) << protocol;
+    EXPECT_TRUE(ContainsMatch(protocol, AbortLine(3))) << protocol;
     // An aborted run shows nothing and touches no score.
     EXPECT_EQ(IniReadString("HIGHSCORE_ANNA", "ALFABET_PERCENT", "none", SettingsFile), "none");
     // The screen stays as the game left it: D drawn again, E never reached.
@@ -268,9 +271,8 @@ TEST_F(AlphabetGame, AllLettersRight) {
         EXPECT_EQ(CellAt(last, Column(letter), kRow).character, letter - 'a' + 'A') << letter;
         EXPECT_EQ(CellAt(last, Column(letter), kRow).foreground, kGreen) << letter;
     }
-    EXPECT_TRUE(std::regex_search(
-        Protocol(),
-        std::regex("\"Alfabet\" \\d+\\.\\d Minuten gespielt \\(Note 1, 100\\.0%\\)\n$")))
+    EXPECT_TRUE(ContainsMatch(Protocol(),
+                              "\"Alfabet\" \\d+\\.\\d Minuten gespielt \\(Note 1, 100\\.0%\\)\n$"))
         << Protocol();
     EXPECT_EQ(IniReadInt("HIGHSCORE_ANNA", "ALFABET_GRADE", "0", SettingsFile), 1);
 }
@@ -299,7 +301,7 @@ TEST_F(AlphabetGame, ClosedWindowAbortsTheRun) {
         }
         Play(steps);
         EXPECT_EQ(QuitRequested, 1);
-        EXPECT_TRUE(std::regex_search(Protocol(), AbortLine(1))) << Protocol();
+        EXPECT_TRUE(ContainsMatch(Protocol(), AbortLine(1))) << Protocol();
         QuitRequested = 0;
     }
 }

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 
 #include "program_session.h"
+#include "text_match.h"
 
 using namespace std::chrono_literals;
 
@@ -22,7 +22,7 @@ TEST(GamesProgram, ClosedWindowDuringTheAlphabetGameEndsTheProgram) {
     s.program.CloseWindow();
     EXPECT_EQ(s.program.WaitExit(), 0) << s.program.Stderr();
     const std::string protocol = s.dir.Read("Protocols/ANNA.txt");
-    EXPECT_TRUE(std::regex_search(
-        protocol, std::regex("\"Alfabet\" nach \\d+\\.\\d Minuten abgebrochen \\(4\\.0%\\)\n$")))
+    EXPECT_TRUE(
+        ContainsMatch(protocol, "\"Alfabet\" nach \\d+\\.\\d Minuten abgebrochen \\(4\\.0%\\)\n$"))
         << protocol;
 }

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "full_disk.h"
@@ -13,9 +12,10 @@
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
+#include "text_match.h"
 
 namespace {
-const std::regex kWholeLine(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d [^\n]*\n)");
+const char* const kWholeLine = R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d [^\n]*\n)";
 
 mode_t ModeOf(const std::string& path) {
     struct stat status {};
@@ -56,13 +56,14 @@ TEST(AppendJournalLine, StampBlankTextAndLineFeedAppended) {
     const std::time_t after = std::time(nullptr);
 
     const std::string text = dir.Read("Protocols/ANNA.txt");
-    const std::regex shape(
+    const std::string shape =
         "alt\n(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d) In das Tagebuch geschrieben\n"
-        "(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)    \n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(text, match, shape)) << text;
+        "(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)    \n";
+    const std::optional<MatchGroups> match = WholeMatchGroups(text, shape);
+    ASSERT_TRUE(match.has_value()) << text;
     // The stamp is the moment of writing.
-    EXPECT_TRUE(match[1] == JournalTimeStamp(before) || match[1] == JournalTimeStamp(after));
+    const std::string& stamp = (*match)[1];
+    EXPECT_TRUE(stamp == JournalTimeStamp(before) || stamp == JournalTimeStamp(after));
 }
 
 TEST(AppendJournalLine, CreatesTheFileButNotItsFolder) {
@@ -142,7 +143,7 @@ TEST(AppendJournalLine, AFullDiskLeavesTheJournalAsItWasAndTheNextLineWhole) {
         ASSERT_EQ(AppendJournalLine(disk.path + "ANNA.txt", "dritterversuch"), 1);
         const std::string text = disk.Read("ANNA.txt");
         ASSERT_EQ(text.substr(0, old.size()), old);
-        EXPECT_TRUE(std::regex_match(text.substr(old.size()), kWholeLine)) << text;
+        EXPECT_TRUE(MatchesWhole(text.substr(old.size()), kWholeLine)) << text;
     }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "full_disk.h"
@@ -9,6 +8,7 @@
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
+#include "text_match.h"
 #include "ui_driver.h"
 #include "vidl.h"
 
@@ -54,11 +54,10 @@ TEST_F(JournalScreens, DiaryEntryOfBlanksIsWrittenNotedAndConfirmed) {
     WriteDiaryEntry();
     ASSERT_TRUE(ScriptDone()) << ScriptFailure();
 
-    EXPECT_TRUE(
-        std::regex_match(dir.Read("Diaries/ANNA.txt"), std::regex(kStamp + std::string("   \n"))))
+    EXPECT_TRUE(MatchesWhole(dir.Read("Diaries/ANNA.txt"), kStamp + std::string("   \n")))
         << dir.Read("Diaries/ANNA.txt");
-    EXPECT_TRUE(std::regex_match(dir.Read("Protocols/ANNA.txt"),
-                                 std::regex(kStamp + std::string("In das Tagebuch geschrieben\n"))))
+    EXPECT_TRUE(MatchesWhole(dir.Read("Protocols/ANNA.txt"),
+                             kStamp + std::string("In das Tagebuch geschrieben\n")))
         << dir.Read("Protocols/ANNA.txt");
     EXPECT_GE(soundsAtConfirmation, 1);  // the typewriter plays while the box shows
     const Cell* box = FindText(Snapshots().at(0), "Gespeichert!");
@@ -144,10 +143,9 @@ TEST_F(JournalScreens, AppendingSucceedsWithoutAnyBox) {
     EXPECT_EQ(AppendDiary("zwei"), 1);
     EXPECT_EQ(AppendProtocol("drei"), 1);
     ASSERT_TRUE(ScriptDone()) << ScriptFailure();
-    EXPECT_TRUE(std::regex_match(dir.Read("Protocols/ANNA.txt"),
-                                 std::regex(kStamp + std::string("eins\n") + kStamp + "drei\n")));
-    EXPECT_TRUE(
-        std::regex_match(dir.Read("Diaries/ANNA.txt"), std::regex(kStamp + std::string("zwei\n"))));
+    EXPECT_TRUE(MatchesWhole(dir.Read("Protocols/ANNA.txt"),
+                             kStamp + std::string("eins\n") + kStamp + "drei\n"));
+    EXPECT_TRUE(MatchesWhole(dir.Read("Diaries/ANNA.txt"), kStamp + std::string("zwei\n")));
 }
 
 TEST_F(JournalScreens, AnUnsafePlayerNameNeverReachesAFile) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "full_disk.h"
@@ -11,6 +10,7 @@
 #include "profile.h"
 #include "program_dir.h"
 #include "settings.h"
+#include "text_match.h"
 #include "ui_driver.h"
 #include "vidl.h"
 
@@ -58,7 +58,7 @@ protected:
         return names;
     }
     bool ProtocolIs(const std::string& name, const std::string& lines) const {
-        return std::regex_match(dir.Read("Protocols/" + name + ".txt"), std::regex(lines));
+        return MatchesWhole(dir.Read("Protocols/" + name + ".txt"), lines);
     }
 
     TempProgramDir dir;

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "platform.h"
 #include "sound_support.h"
+#include "text_match.h"
 #include "vidl.h"
 
 namespace {
@@ -87,13 +87,13 @@ int64_t StartedSecondsAgo(int64_t runSeconds) {
 }
 
 std::vector<std::string> ProtocolLines(const TempProgramDir& dir, const std::string& player) {
-    static const std::regex stamped(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (.*))");
+    const char* const stamped = R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (.*))";
     std::vector<std::string> lines;
     std::istringstream in(dir.Read("Protocols/" + player + ".txt"));
     std::string line;
-    std::smatch match;
     while (std::getline(in, line)) {
-        lines.push_back(std::regex_match(line, match, stamped) ? match[1].str() : line);
+        const std::optional<MatchGroups> match = WholeMatchGroups(line, stamped);
+        lines.push_back(match ? (*match)[1] : line);
     }
     return lines;
 }

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "settings.h"
+#include "text_match.h"
 
 using namespace std::chrono_literals;
 
@@ -207,20 +207,21 @@ CellPosition FindOnScreen(const std::vector<std::string>& rows, const std::strin
 
 ScreenTask TaskOnScreen(const std::string& screen) {
     // "∙" (code 249) is the times sign.
-    static const std::regex kTask(R"((\d+) (\+|-|\xE2\x88\x99) (\d+)(?: (\+|-) (\d+))? =)");
+    const char* const kTask = R"((\d+) (\+|-|\xE2\x88\x99) (\d+)(?: (\+|-) (\d+))? =)";
     ScreenTask task;
-    std::smatch match;
-    if (!std::regex_search(screen, match, kTask)) return task;
+    const std::optional<MatchGroups> found = FirstMatchGroups(screen, kTask);
+    if (!found) return task;
+    const MatchGroups& match = *found;
     auto apply = [](int a, const std::string& sign, int b) {
         if (sign == "+") return a + b;
         if (sign == "-") return a - b;
         return a * b;
     };
     task.found = true;
-    task.text = match[0].str();
-    task.answer = apply(std::stoi(match[1].str()), match[2].str(), std::stoi(match[3].str()));
-    if (match[4].matched)
-        task.answer = apply(task.answer, match[4].str(), std::stoi(match[5].str()));
+    task.text = match[0];
+    task.answer = apply(std::stoi(match[1]), match[2], std::stoi(match[3]));
+    // The second operator cannot match empty: empty means the group took no part.
+    if (!match[4].empty()) task.answer = apply(task.answer, match[4], std::stoi(match[5]));
     return task;
 }
 
