@@ -16,13 +16,14 @@ run_packages=(
   libgl1-mesa-dev libgl1-mesa-dri libx11-dev libxext-dev
 )
 
-# Tests, sanitizer and fuzz builds, lint, the install check and the data tools.
+# Tests, the sanitizer build (llvm: its symbolizer names the frames of a
+# report), fuzzing, lint, the install check and the data tools.
 dev_packages=(
   xvfb xauth x11-utils xdotool libxtst-dev
   libgtest-dev libbenchmark-dev
   clang clang-format clang-tidy cppcheck
   xfonts-terminus-dos espeak-ng sox imagemagick
-  desktop-file-utils appstream libtcod-dev libclang-rt-14-dev
+  desktop-file-utils appstream libtcod-dev libclang-rt-14-dev llvm
 )
 
 case "${1:-dev}" in
