@@ -319,7 +319,11 @@ void PutValue(std::vector<Line>& lines, std::string_view section, std::string_vi
         if (lines.back().end.empty()) lines.back().end = lineEnd;
         if (!Trim(lines.back().text).empty()) lines.push_back({"", lineEnd});
     }
-    Line header{"[" + std::string(section) + "]", lineEnd};
+    // Built by appending: GCC 12 at -O2 and above warns falsely (-Wrestrict)
+    // on a literal added to a temporary string.
+    std::string headerText = "[";
+    headerText.append(section).append("]");
+    Line header{std::move(headerText), lineEnd};
     ParseLine(header, lines.empty());
     lines.push_back(header);
     lines.push_back(keyLine);
