@@ -10,8 +10,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 extern char** environ;
 
@@ -40,11 +38,6 @@ int RunCommand(const std::vector<std::string>& arguments, std::string* output) {
     unlink(capture.c_str());
     if (spawned != 0 || status == -1 || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::map<std::string, std::string> FilesBelow(const std::string& root) {

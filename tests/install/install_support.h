@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "program_dir.h"
+
 // Runs `arguments` (the first a path or a name looked up in PATH) and waits.
 // Its exit status (-1 when it could not run or died by a signal); standard
 // output and error together land in `output` when given.
 int RunCommand(const std::vector<std::string>& arguments, std::string* output = nullptr);
-
-std::string ReadFile(const std::string& path);
 
 // Every regular file below `root`, by path relative to it, with its bytes.
 std::map<std::string, std::string> FilesBelow(const std::string& root);

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,11 +26,6 @@ std::string SoundTree() {
     return SourceDir() + "/data/Sounds/";
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 unsigned Little(const std::string& b, size_t at, int bytes) {
     unsigned v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
@@ -44,7 +37,7 @@ std::map<std::string, std::string> WavFiles(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.is_regular_file() && entry.path().extension() == ".wav") {
-            files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
+            files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path().string());
         }
     }
     return files;

@@ -50,7 +50,11 @@ void TempProgramDir::WriteSettings(const std::string& text) const {
 }
 
 std::string TempProgramDir::Read(const std::string& relative) const {
-    std::ifstream in(path + relative, std::ios::binary);
+    return ReadFile(path + relative);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();

@@ -23,3 +23,6 @@ struct TempProgramDir {
 // The source tree and the built run-time tree, from the test environment.
 std::string SourceDir();
 std::string RuntimeDir();
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
