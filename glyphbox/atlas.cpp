@@ -197,6 +197,15 @@ int Glyphbox_BuildAtlas(int resizingMethod) {
         SDL_FreeSurface(scaled);
     }
 
+    console.atlasPixels.resize(static_cast<size_t>(atlas->w) * static_cast<size_t>(atlas->h));
+    SDL_LockSurface(atlas);
+    for (int y = 0; y < atlas->h; ++y) {
+        std::memcpy(
+            console.atlasPixels.data() + static_cast<size_t>(y) * atlas->w,
+            static_cast<const uint8_t*>(atlas->pixels) + static_cast<ptrdiff_t>(y) * atlas->pitch,
+            static_cast<size_t>(atlas->w) * 4u);
+    }
+    SDL_UnlockSurface(atlas);
     if (console.atlasTexture) glDeleteTextures(1, &console.atlasTexture);
     console.atlasTexture = Glyphbox_UploadTexture(atlas, GL_NEAREST, GL_NEAREST);
     ++console.atlasVersion;

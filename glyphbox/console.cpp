@@ -100,6 +100,8 @@ void Glyphbox_Quit() {
     Glyphbox_DropCellCache();
     if (console.atlasTexture) glDeleteTextures(1, &console.atlasTexture);
     console.atlasTexture = 0;
+    console.atlasPixels.clear();
+    console.atlasPixels.shrink_to_fit();
     if (console.font) TTF_CloseFont(console.font);
     console.font = nullptr;
     console.fontFace = -1;

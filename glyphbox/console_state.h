@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "platform.h"
 
 // What one cell shows on screen: its rectangle's colour, its glyph (-1 none)
 // in its colour, the cursor over it (-1 none) in its colour. Colours are
@@ -37,6 +40,10 @@ struct FrameInputs {
     bool operator==(const FrameInputs&) const = default;
 };
 
+struct LargeBlockFree {
+    void operator()(uint32_t* block) const { Platform_FreeLargeBlock(block); }
+};
+
 struct ConsoleState {
     // Glyph atlas.
     TTF_Font* font = nullptr;
@@ -49,6 +56,9 @@ struct ConsoleState {
     int atlasWidth = 0;
     int atlasHeight = 0;
     uint32_t atlasVersion = 0;  // counts uploads: a new atlas may reuse the old name
+    // The atlas's texels in memory too (rows from the top, red in the lowest
+    // byte), for drawing cells without the GL.
+    std::vector<uint32_t> atlasPixels;
 
     // Blink phases are written by SDL's timer thread and read by the renderer.
     std::atomic<int> attributeBlinkPhase{0};
@@ -69,12 +79,21 @@ struct ConsoleState {
     std::vector<DrawnCell> drawnCells;
     std::vector<DrawnCell> wantedCells;  // the frame being worked out, kept to spare allocations
     uint32_t renderCount = 0;
-    // The window's picture off screen (one texture behind a framebuffer
-    // object), kept between frames; 0 where the GL has none.
+    // The window's picture kept between frames: in memory (rows from the
+    // bottom) and in a texture behind a framebuffer object; 0 where the GL
+    // has none.
     bool useCellCache = true;
     GLuint cacheFramebuffer = 0;
     GLuint cacheTexture = 0;
     int cacheWidth = 0;
     int cacheHeight = 0;
+    std::unique_ptr<uint32_t[], LargeBlockFree> cachePixels;
 };
 extern ConsoleState console;
+
+// The picture kept between frames (cell_cache.cpp). Prepare makes it for the
+// window's size and is false where the GL or the window cannot have one;
+// Draw brings the cells of console.wantedCells into it (all, or those unlike
+// console.drawnCells) and copies it into the back buffer.
+bool PrepareCellCache();
+void DrawCellCache(const FrameInputs& inputs, bool whole);

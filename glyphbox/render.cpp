@@ -1,5 +1,4 @@
 #include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -48,100 +47,9 @@ const Cell& CellAt(int column, int row) {
                               static_cast<size_t>(column)];
 }
 
-// The framebuffer entry points of GL 3 and ARB_framebuffer_object.
-struct FramebufferFunctions {
-    PFNGLGENFRAMEBUFFERSPROC generate = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC remove = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bind = nullptr;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC attach = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC status = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blit = nullptr;
-    bool complete = false;
-};
-
-template <typename Function>
-Function Entry(const char* name) {
-    return reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
-}
-
-// The driver's entry points stay the same for the whole process.
-const FramebufferFunctions& Framebuffers() {
-    static const FramebufferFunctions functions = [] {
-        FramebufferFunctions f;
-        f.generate = Entry<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
-        f.remove = Entry<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
-        f.bind = Entry<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
-        f.attach = Entry<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D");
-        f.status = Entry<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
-        f.blit = Entry<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer");
-        f.complete = f.generate && f.remove && f.bind && f.attach && f.status && f.blit;
-        return f;
-    }();
-    return functions;
-}
-
-bool ContextHasFramebuffers() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version && std::atoi(version) >= 3) return true;
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions && std::strstr(extensions, "GL_ARB_framebuffer_object");
-}
-
-// The cache blends in 8 bits a channel; a window with fewer would round
-// differently from drawing into it directly.
-bool WindowHasEightBitChannels() {
-    GLint red = 0;
-    GLint green = 0;
-    GLint blue = 0;
-    glGetIntegerv(GL_RED_BITS, &red);
-    glGetIntegerv(GL_GREEN_BITS, &green);
-    glGetIntegerv(GL_BLUE_BITS, &blue);
-    return red == 8 && green == 8 && blue == 8;
-}
-
-// A cache of the window's size, made on first use; false where the GL or the
-// window cannot have one.
-bool PrepareCache() {
-    const int width = Vidl_DisplayWidth();
-    const int height = Vidl_DisplayHeight();
-    if (console.cacheFramebuffer && console.cacheWidth == width && console.cacheHeight == height) {
-        return true;
-    }
-    Glyphbox_DropCellCache();
-    if (width < 1 || height < 1 || !Framebuffers().complete || !ContextHasFramebuffers() ||
-        !WindowHasEightBitChannels()) {
-        return false;
-    }
-    const FramebufferFunctions& framebuffers = Framebuffers();
-    glGenTextures(1, &console.cacheTexture);
-    glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    framebuffers.generate(1, &console.cacheFramebuffer);
-    framebuffers.bind(GL_FRAMEBUFFER, console.cacheFramebuffer);
-    framebuffers.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, console.cacheTexture,
-                        0);
-    const bool complete = framebuffers.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    framebuffers.bind(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        Glyphbox_DropCellCache();
-        return false;
-    }
-    console.cacheWidth = width;
-    console.cacheHeight = height;
-    return true;
-}
-
 uint32_t Packed(const PaletteEntry& colour) {
     return (static_cast<uint32_t>(colour.red) << 16) | (static_cast<uint32_t>(colour.green) << 8) |
            colour.blue;
-}
-
-void SetColour(uint32_t packed, uint8_t alpha) {
-    glColor4ub(static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 8),
-               static_cast<uint8_t>(packed), alpha);
 }
 
 FrameInputs CurrentInputs(int opacity) {
@@ -201,48 +109,6 @@ void Remember(const FrameInputs& inputs, bool buildsOn) {
     console.drawnCells.swap(console.wantedCells);
     // A frame blended over the previous one is no picture to build on.
     console.frameDrawn = buildsOn;
-}
-
-// Into the cache: every cell, or those that show otherwise than last time.
-void DrawCells(bool whole) {
-    const GridOffset offset = Offset();
-    const int width = ScreenBuffer.width;
-    const size_t count = console.wantedCells.size();
-    const auto changed = [whole](size_t i) {
-        return whole || !(console.wantedCells[i] == console.drawnCells[i]);
-    };
-    const auto x = [&](size_t i) {
-        return offset.x + static_cast<int>(i % static_cast<size_t>(width)) * console.cellWidth;
-    };
-    const auto y = [&](size_t i) {
-        return offset.y + static_cast<int>(i / static_cast<size_t>(width)) * console.cellHeight;
-    };
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBegin(GL_QUADS);
-    for (size_t i = 0; i < count; ++i) {
-        if (!changed(i)) continue;
-        const uint32_t colour = console.wantedCells[i].background;
-        Glyphbox_DrawColorQuad(
-            x(i), y(i), console.cellWidth, console.cellHeight, static_cast<uint8_t>(colour >> 16),
-            static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour), 255);
-    }
-    glEnd();
-    glBindTexture(GL_TEXTURE_2D, console.atlasTexture);
-    glBegin(GL_QUADS);
-    for (size_t i = 0; i < count; ++i) {
-        if (!changed(i)) continue;
-        const DrawnCell& cell = console.wantedCells[i];
-        if (cell.glyph >= 0) {
-            SetColour(cell.glyphColour, 255);
-            DrawAtlasCell(cell.glyph, x(i), y(i));
-        }
-        if (cell.cursor >= 0) {
-            SetColour(cell.cursorColour, 255);
-            DrawAtlasCell(cell.cursor, x(i), y(i));
-        }
-    }
-    glEnd();
-    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 // Every cell straight into the back buffer, backgrounds first, then glyphs:
@@ -338,7 +204,7 @@ void Glyphbox_DrawTexturedQuad(float atlasWidth, float atlasHeight, int x, int y
 
 void Glyphbox_Render(int opacity) {
     ++console.renderCount;
-    const bool cached = opacity == 255 && console.useCellCache && PrepareCache();
+    const bool cached = opacity == 255 && console.useCellCache && PrepareCellCache();
     const FrameInputs inputs = CurrentInputs(opacity);
     ResolveCells(console.wantedCells);
     if (!cached) {
@@ -348,15 +214,7 @@ void Glyphbox_Render(int opacity) {
     }
     const bool whole = !console.frameDrawn || !(inputs == console.drawnInputs) ||
                        console.drawnCells.size() != console.wantedCells.size();
-    const FramebufferFunctions& framebuffers = Framebuffers();
-    framebuffers.bind(GL_FRAMEBUFFER, console.cacheFramebuffer);
-    if (whole) glClear(GL_COLOR_BUFFER_BIT);
-    DrawCells(whole);
-    framebuffers.bind(GL_READ_FRAMEBUFFER, console.cacheFramebuffer);
-    framebuffers.bind(GL_DRAW_FRAMEBUFFER, 0);
-    framebuffers.blit(0, 0, console.cacheWidth, console.cacheHeight, 0, 0, console.cacheWidth,
-                      console.cacheHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    framebuffers.bind(GL_FRAMEBUFFER, 0);
+    DrawCellCache(inputs, whole);
     Remember(inputs, true);
 }
 
@@ -373,16 +231,7 @@ uint32_t Glyphbox_RenderCount() {
 
 int Glyphbox_UseCellCache(int on) {
     console.useCellCache = on != 0;
-    return console.useCellCache && PrepareCache() ? 1 : 0;
-}
-
-void Glyphbox_DropCellCache() {
-    if (console.cacheFramebuffer) Framebuffers().remove(1, &console.cacheFramebuffer);
-    if (console.cacheTexture) glDeleteTextures(1, &console.cacheTexture);
-    console.cacheFramebuffer = 0;
-    console.cacheTexture = 0;
-    console.cacheWidth = console.cacheHeight = 0;
-    console.frameDrawn = false;
+    return console.useCellCache && PrepareCellCache() ? 1 : 0;
 }
 
 void Glyphbox_ShowCursor(int visible) {

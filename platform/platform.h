@@ -106,3 +106,9 @@ std::vector<DirectoryEntry> Platform_ListDirectory(const std::string& folder);
 // bytes. False, with `bytes` empty, for anything else or a read error.
 bool Platform_ReadRegularFile(const std::string& path, size_t maxBytes,
                               std::vector<unsigned char>& bytes);
+
+// A block of `bytes` for a large picture, on huge pages where the system
+// allows: its first touch then costs a few page faults, not thousands. Not
+// zeroed; nullptr when there is no memory. Freed with Platform_FreeLargeBlock.
+void* Platform_AllocateLargeBlock(size_t bytes);
+void Platform_FreeLargeBlock(void* block);

@@ -16,6 +16,7 @@ struct ScreenCase {
     const char* name;
     int width, height, columns, rows, method;
     const char* font;
+    int extraColumns = 0, extraRows = 0;  // the grid beyond the window, cells cut at its edges
 };
 const ScreenCase kScreens[] = {
     // Cell 16 x 20, offset (0, 12); the smoothed glyphs blend partly.
@@ -26,6 +27,9 @@ const ScreenCase kScreens[] = {
     {"odd offsets", 1003, 767, 79, 47, 2, "Data/Fonts/ASCII.fon"},
     // Cell 10 x 12, the test font replicated.
     {"test font", 800, 600, 80, 50, 1, "Data/Fonts/Test.fon"},
+    // Cell 12 x 15 for 80 x 50 in 1003 x 767, then a grid of 87 x 53: it
+    // starts 20 pixels left of the window and 16 above it.
+    {"grid past the window", 1003, 767, 80, 50, 3, "Data/Fonts/ASCII.fon", 7, 3},
 };
 
 constexpr int kSteps = 6;
@@ -39,10 +43,13 @@ struct Random {
     }
 };
 
-// Step 0 sets every cell, later steps some hundreds; blink values, both
-// phases, the cursor and the pointer change at random, now and then the
-// clear colour and a palette entry too.
+// Step 0 sets every cell, later steps some hundreds and a block of equal
+// cells, step 2 all cells alike first; blink values, both phases, the cursor
+// and the pointer change at random, now and then the clear colour and a
+// palette entry too.
 void BuildScreen(Random& random, int step, int width, int height) {
+    // The program's background: every cell alike.
+    if (step == 2) Glyphbox_Clear(177, 6, 2, 0);
     const int changed =
         step == 0 ? ScreenBuffer.width * ScreenBuffer.height : 50 + random.Next(400);
     for (int i = 0; i < changed; ++i) {
@@ -51,6 +58,13 @@ void BuildScreen(Random& random, int step, int width, int height) {
         const int character = random.Next(4) == 0 ? 32 * random.Next(2) : random.Next(256);
         Glyphbox_PutCell(character, x, y, random.Next(16), random.Next(16),
                          random.Next(4) == 0 ? 1 : 0);
+    }
+    // Runs of equal cells, as backgrounds, lines and frames make them.
+    if (step > 0) {
+        const int x = random.Next(ScreenBuffer.width);
+        const int y = random.Next(ScreenBuffer.height);
+        Glyphbox_FillRect(random.Next(256), x - 5, y - 3, x + 20, y + 6, random.Next(16),
+                          random.Next(16), random.Next(2));
     }
     Glyphbox_SetAttributeBlinkPhase(random.Next(2));
     Glyphbox_SetCursorBlinkPhase(step % 3 == 2 ? 0 : 1);
@@ -86,6 +100,11 @@ protected:
 TEST_F(CellCache, FramesMatchTheTwoPassPicture) {
     for (const ScreenCase& c : kScreens) {
         ASSERT_EQ(Start(c.width, c.height, c.columns, c.rows, c.method, c.font), 1) << c.name;
+        if (c.extraColumns > 0 || c.extraRows > 0) {
+            ASSERT_EQ(
+                Glyphbox_CreateBuffer(c.columns + c.extraColumns, c.rows + c.extraRows, 0, 15, 0),
+                1);
+        }
         Glyphbox_StopBlinkTimers();
         const auto cached = PresentSequence(c, true);
         const auto reference = PresentSequence(c, false);
