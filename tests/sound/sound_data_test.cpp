@@ -57,12 +57,12 @@ TEST_F(SoundTest, EveryShippedFileIsShort16BitPcmThatLoads) {
         EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
         EXPECT_EQ(Little(b, 20, 2), 1u);      // PCM
         EXPECT_EQ(Little(b, 22, 2), 1u);      // mono
-        EXPECT_EQ(Little(b, 24, 4), 22050u);  // rate
+        EXPECT_EQ(Little(b, 24, 4), 44100u);  // rate: the mixer's, never resampled
         EXPECT_EQ(Little(b, 34, 2), 16u);     // bits
         EXPECT_EQ(b.substr(36, 4), "data");
         const unsigned data = Little(b, 40, 4);
         EXPECT_EQ(data + 44, b.size());
-        const double seconds = data / 2.0 / 22050.0;
+        const double seconds = data / 2.0 / 44100.0;
         EXPECT_GE(seconds, 0.08);
         EXPECT_LE(seconds, 2.0);
 

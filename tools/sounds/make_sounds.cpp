@@ -1,8 +1,9 @@
 // make-sounds: writes the trainer's sound tree (the folder given as the only
 // argument, normally data/Sounds). Effects are synthesised here, spoken words
-// come from espeak-ng's German voice. Every file is 16-bit PCM mono 22050 Hz
-// and a second run writes the same bytes: noise comes from our own generator,
-// nothing is dithered.
+// come from espeak-ng's German voice. Every file is 16-bit PCM mono at the
+// mixer's 44100 Hz, so loading one never resamples (SDL's resampler costs
+// milliseconds for every second of sound). A second run writes the same
+// bytes: noise comes from our own generator, nothing is dithered.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kRate = 44100;
 constexpr double kPi = std::numbers::pi;
 // Peak level of every file: loud enough, with room for several effects at once.
 constexpr double kPeak = 0.8;
@@ -388,7 +389,7 @@ bool ReadWav(const fs::path& path, Samples& out) {
                 }
                 raw[f] = sum / channels;
             }
-            // Linear interpolation is plenty for speech; espeak-ng speaks at our rate anyway.
+            // Linear interpolation is plenty for speech (espeak-ng speaks at half our rate).
             const size_t count = frames * static_cast<size_t>(kRate) / static_cast<size_t>(rate);
             out.assign(count, 0.0);
             for (size_t i = 0; i < count; ++i) {
