@@ -68,8 +68,11 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     vidl.pointer = nullptr;
     vidl.displayWidth = vidl.displayHeight = vidl.displayDepth = 0;
 
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) return 0;
-    if (DriverShowsNothing()) {
+    // Video before the timer: the timer's thread would make every stdio call
+    // take a lock, and opening the X input method reads the compose table
+    // one character at a time.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0 || DriverShowsNothing()) {
         SDL_Quit();
         return 0;
     }
