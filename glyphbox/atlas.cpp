@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "console_state.h"
@@ -166,13 +167,20 @@ int Glyphbox_OpenFont(const std::string& path, int columns, int rows, int resizi
 
 int Glyphbox_BuildAtlas(int resizingMethod) {
     if (!console.font || console.cellWidth < 1 || console.cellHeight < 1) return 0;
-    console.atlasWidth = Glyphbox_NextPowerOfTwo(16 * console.cellWidth);
-    console.atlasHeight = Glyphbox_NextPowerOfTwo(16 * console.cellHeight);
-    SDL_Surface* atlas =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, console.atlasWidth, console.atlasHeight, 32, kRedMask,
-                             kGreenMask, kBlueMask, kAlphaMask);
+    const int width = Glyphbox_NextPowerOfTwo(16 * console.cellWidth);
+    const int height = Glyphbox_NextPowerOfTwo(16 * console.cellHeight);
+    if (width == 0 || height == 0) return 0;
+    // The glyphs go straight into the pixels the cells are drawn from; the
+    // GL gets them as a texture only when it draws cells itself.
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    SDL_Surface* atlas = SDL_CreateRGBSurfaceFrom(pixels.data(), width, height, 32, width * 4,
+                                                  kRedMask, kGreenMask, kBlueMask, kAlphaMask);
     if (!atlas) return 0;
-    SDL_FillRect(atlas, nullptr, 0);
 
     const SDL_Color colour = {Palette[15].red, Palette[15].green, Palette[15].blue, 0};
     for (int code = 0; code < 256; ++code) {
@@ -196,21 +204,31 @@ int Glyphbox_BuildAtlas(int resizingMethod) {
         SDL_gfxBlitRGBA(scaled, nullptr, atlas, &target);
         SDL_FreeSurface(scaled);
     }
-
-    console.atlasPixels.resize(static_cast<size_t>(atlas->w) * static_cast<size_t>(atlas->h));
-    SDL_LockSurface(atlas);
-    for (int y = 0; y < atlas->h; ++y) {
-        std::memcpy(
-            console.atlasPixels.data() + static_cast<size_t>(y) * atlas->w,
-            static_cast<const uint8_t*>(atlas->pixels) + static_cast<ptrdiff_t>(y) * atlas->pitch,
-            static_cast<size_t>(atlas->w) * 4u);
-    }
-    SDL_UnlockSurface(atlas);
-    if (console.atlasTexture) glDeleteTextures(1, &console.atlasTexture);
-    console.atlasTexture = Glyphbox_UploadTexture(atlas, GL_NEAREST, GL_NEAREST);
-    ++console.atlasVersion;
     SDL_FreeSurface(atlas);
-    return console.atlasTexture != 0 ? 1 : 0;
+
+    console.atlasPixels.swap(pixels);
+    console.atlasWidth = width;
+    console.atlasHeight = height;
+    if (console.atlasTexture) glDeleteTextures(1, &console.atlasTexture);
+    console.atlasTexture = 0;
+    console.atlasUploadTried = false;
+    ++console.atlasVersion;
+    return 1;
+}
+
+GLuint AtlasTexture() {
+    if (console.atlasTexture != 0 || console.atlasUploadTried || console.atlasPixels.empty()) {
+        return console.atlasTexture;
+    }
+    // One try: a GL that cannot take the texture says so once, not every frame.
+    console.atlasUploadTried = true;
+    SDL_Surface* atlas = SDL_CreateRGBSurfaceFrom(console.atlasPixels.data(), console.atlasWidth,
+                                                  console.atlasHeight, 32, console.atlasWidth * 4,
+                                                  kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+    if (!atlas) return 0;
+    console.atlasTexture = Glyphbox_UploadTexture(atlas, GL_NEAREST, GL_NEAREST);
+    SDL_FreeSurface(atlas);
+    return console.atlasTexture;
 }
 
 SDL_Surface* Glyphbox_ResizeGlyph(SDL_Surface* glyph, int cellWidth, int cellHeight,

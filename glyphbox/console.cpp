@@ -19,6 +19,8 @@ void ResetConsoleState() {
     console.fontFace = -1;
     console.cellWidth = console.cellHeight = 0;
     console.atlasTexture = 0;
+    console.atlasUploadTried = false;
+    console.atlasPixels.clear();
     console.atlasWidth = console.atlasHeight = 0;
     console.attributeBlinkPhase.store(0);
     console.cursorBlinkPhase.store(0);

@@ -32,7 +32,6 @@ struct FrameInputs {
     int rows = 0;
     int cellWidth = 0;
     int cellHeight = 0;
-    GLuint atlasTexture = 0;
     uint32_t atlasVersion = 0;
     GLfloat clearColour[4] = {};
     int opacity = 255;
@@ -52,13 +51,14 @@ struct ConsoleState {
     int fontFace = -1;
     int cellWidth = 0;
     int cellHeight = 0;
-    GLuint atlasTexture = 0;
+    // The atlas's texels (rows from the top, red in the lowest byte); the GL
+    // texture of them is made at the first frame the GL draws cells itself.
+    std::vector<uint32_t> atlasPixels;
     int atlasWidth = 0;
     int atlasHeight = 0;
-    uint32_t atlasVersion = 0;  // counts uploads: a new atlas may reuse the old name
-    // The atlas's texels in memory too (rows from the top, red in the lowest
-    // byte), for drawing cells without the GL.
-    std::vector<uint32_t> atlasPixels;
+    uint32_t atlasVersion = 0;  // counts builds: a new atlas may look like the old one
+    GLuint atlasTexture = 0;
+    bool atlasUploadTried = false;
 
     // Blink phases are written by SDL's timer thread and read by the renderer.
     std::atomic<int> attributeBlinkPhase{0};
@@ -96,4 +96,7 @@ extern ConsoleState console;
 // Draw brings the cells of console.wantedCells into it (all, or those unlike
 // console.drawnCells) and copies it into the back buffer.
 bool PrepareCellCache();
+// The atlas as a GL texture, uploaded at its first use (atlas.cpp); 0 where
+// the GL did not take it.
+GLuint AtlasTexture();
 void DrawCellCache(const FrameInputs& inputs, bool whole);

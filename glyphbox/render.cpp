@@ -60,7 +60,6 @@ FrameInputs CurrentInputs(int opacity) {
     inputs.rows = ScreenBuffer.height;
     inputs.cellWidth = console.cellWidth;
     inputs.cellHeight = console.cellHeight;
-    inputs.atlasTexture = console.atlasTexture;
     inputs.atlasVersion = console.atlasVersion;
     glGetFloatv(GL_COLOR_CLEAR_VALUE, inputs.clearColour);
     inputs.opacity = opacity;
@@ -144,7 +143,7 @@ void DrawTwoPass(int opacity) {
     }
     glEnd();
 
-    glBindTexture(GL_TEXTURE_2D, console.atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, AtlasTexture());
     glBegin(GL_QUADS);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
