@@ -232,16 +232,14 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
     const int gridHeight = inputs.rows * console.cellHeight;
     const int offsetX = (inputs.displayWidth - gridWidth) / 2;
     const int offsetY = (inputs.displayHeight - gridHeight) / 2;
-    int changedTop = console.cacheHeight;
-    int changedBottom = 0;
+    Span changed = {console.cacheWidth, 0, console.cacheHeight, 0};
     if (whole) {
         const uint32_t clear = ClearChannel(inputs.clearColour[0]) |
                                (ClearChannel(inputs.clearColour[1]) << 8) |
                                (ClearChannel(inputs.clearColour[2]) << 16) |
                                (static_cast<uint32_t>(ClearChannel(inputs.clearColour[3])) << 24);
         FillMargins(offsetX, offsetY, offsetX + gridWidth, offsetY + gridHeight, clear);
-        changedTop = 0;
-        changedBottom = console.cacheHeight;
+        changed = {0, console.cacheWidth, 0, console.cacheHeight};
     }
     const size_t count = console.wantedCells.size();
     const auto columns = static_cast<size_t>(std::max(inputs.columns, 1));
@@ -267,21 +265,26 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
                 modelY = y;
             }
         }
-        changedTop = std::min(changedTop, std::max(y, 0));
-        changedBottom =
-            std::max(changedBottom, std::min(y + console.cellHeight, console.cacheHeight));
+        const Span span = CellSpan(x, y);
+        if (span.Empty()) continue;
+        changed = {std::min(changed.left, span.left), std::max(changed.right, span.right),
+                   std::min(changed.top, span.top), std::max(changed.bottom, span.bottom)};
     }
 
-    // The changed rows into the texture (its row 0 is the picture's bottom),
-    // then the whole texture into the back buffer.
-    if (changedTop < changedBottom) {
-        const int firstRow = console.cacheHeight - changedBottom;
+    // The changed rectangle into the texture (its row 0 is the picture's
+    // bottom), then the whole texture into the back buffer.
+    if (!changed.Empty()) {
+        const int firstRow = console.cacheHeight - changed.bottom;
         glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, console.cacheWidth,
-                        changedBottom - changedTop, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        console.cachePixels.get() + static_cast<size_t>(firstRow) *
-                                                        static_cast<size_t>(console.cacheWidth));
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, console.cacheWidth);
+        glTexSubImage2D(
+            GL_TEXTURE_2D, 0, changed.left, firstRow, changed.right - changed.left,
+            changed.bottom - changed.top, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
+            console.cachePixels.get() +
+                static_cast<size_t>(firstRow) * static_cast<size_t>(console.cacheWidth) +
+                static_cast<size_t>(changed.left));
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     const FramebufferFunctions& framebuffers = Framebuffers();

@@ -46,10 +46,15 @@ struct Random {
 // Step 0 sets every cell, later steps some hundreds and a block of equal
 // cells, step 2 all cells alike first; blink values, both phases, the cursor
 // and the pointer change at random, now and then the clear colour and a
-// palette entry too.
+// palette entry too. Step 4 changes only a block inside the grid, away from
+// every edge of the picture.
 void BuildScreen(Random& random, int step, int width, int height) {
     // The program's background: every cell alike.
     if (step == 2) Glyphbox_Clear(177, 6, 2, 0);
+    if (step == 4) {
+        Glyphbox_FillRect(random.Next(256), 30, 20, 55, 29, random.Next(16), random.Next(16), 0);
+        return;
+    }
     const int changed =
         step == 0 ? ScreenBuffer.width * ScreenBuffer.height : 50 + random.Next(400);
     for (int i = 0; i < changed; ++i) {
