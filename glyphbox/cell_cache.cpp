@@ -1,9 +1,12 @@
 // The window's picture kept between frames. The cells are drawn on the
-// processor into a copy in memory, only those that show otherwise than last
-// time; the changed rows go to a texture behind a framebuffer object, which
-// is copied to the back buffer. No GL draw call is made: a software GL
-// compiles a pipeline at its first draw, which costs more than many frames
-// of this, and the drawing of a few hundred cells is cheaper in plain code.
+// processor into the picture in memory, only those that show otherwise than
+// last time; the picture goes to the back buffer band by band through one
+// small texture behind a framebuffer object. No GL draw call is made: a
+// software GL compiles a pipeline at its first draw, which costs more than
+// many frames of this, and the drawing of a few hundred cells is cheaper in
+// plain code. The texture is a band, not the window: a fresh page of memory
+// costs a fault, and a window-sized texture cost a start tens of
+// milliseconds, while copying the whole picture each frame costs little.
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -17,6 +20,9 @@
 #include "vidl.h"
 
 namespace {
+// Rows of the picture in the texture at a time.
+constexpr int kBandRows = 128;
+
 // The framebuffer entry points of GL 3 and ARB_framebuffer_object.
 struct FramebufferFunctions {
     PFNGLGENFRAMEBUFFERSPROC generate = nullptr;
@@ -210,7 +216,8 @@ bool PrepareCellCache() {
     glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, std::min(height, kBandRows), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     framebuffers.generate(1, &console.cacheFramebuffer);
     framebuffers.bind(GL_FRAMEBUFFER, console.cacheFramebuffer);
@@ -232,14 +239,12 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
     const int gridHeight = inputs.rows * console.cellHeight;
     const int offsetX = (inputs.displayWidth - gridWidth) / 2;
     const int offsetY = (inputs.displayHeight - gridHeight) / 2;
-    Span changed = {console.cacheWidth, 0, console.cacheHeight, 0};
     if (whole) {
         const uint32_t clear = ClearChannel(inputs.clearColour[0]) |
                                (ClearChannel(inputs.clearColour[1]) << 8) |
                                (ClearChannel(inputs.clearColour[2]) << 16) |
                                (static_cast<uint32_t>(ClearChannel(inputs.clearColour[3])) << 24);
         FillMargins(offsetX, offsetY, offsetX + gridWidth, offsetY + gridHeight, clear);
-        changed = {0, console.cacheWidth, 0, console.cacheHeight};
     }
     const size_t count = console.wantedCells.size();
     const auto columns = static_cast<size_t>(std::max(inputs.columns, 1));
@@ -265,33 +270,25 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
                 modelY = y;
             }
         }
-        const Span span = CellSpan(x, y);
-        if (span.Empty()) continue;
-        changed = {std::min(changed.left, span.left), std::max(changed.right, span.right),
-                   std::min(changed.top, span.top), std::max(changed.bottom, span.bottom)};
     }
 
-    // The changed rectangle into the texture (its row 0 is the picture's
-    // bottom), then the whole texture into the back buffer.
-    if (!changed.Empty()) {
-        const int firstRow = console.cacheHeight - changed.bottom;
-        glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, console.cacheWidth);
-        glTexSubImage2D(
-            GL_TEXTURE_2D, 0, changed.left, firstRow, changed.right - changed.left,
-            changed.bottom - changed.top, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
-            console.cachePixels.get() +
-                static_cast<size_t>(firstRow) * static_cast<size_t>(console.cacheWidth) +
-                static_cast<size_t>(changed.left));
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
+    // The back buffer holds nothing after a swap: the whole picture, band by
+    // band from the bottom (the picture's row 0 is the window's last).
     const FramebufferFunctions& framebuffers = Framebuffers();
-    framebuffers.bind(GL_READ_FRAMEBUFFER, console.cacheFramebuffer);
-    framebuffers.bind(GL_DRAW_FRAMEBUFFER, 0);
-    framebuffers.blit(0, 0, console.cacheWidth, console.cacheHeight, 0, 0, console.cacheWidth,
-                      console.cacheHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int row = 0; row < console.cacheHeight; row += kBandRows) {
+        const int rows = std::min(kBandRows, console.cacheHeight - row);
+        glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, console.cacheWidth, rows, GL_RGBA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV,
+                        console.cachePixels.get() +
+                            static_cast<size_t>(row) * static_cast<size_t>(console.cacheWidth));
+        glBindTexture(GL_TEXTURE_2D, 0);
+        framebuffers.bind(GL_READ_FRAMEBUFFER, console.cacheFramebuffer);
+        framebuffers.bind(GL_DRAW_FRAMEBUFFER, 0);
+        framebuffers.blit(0, 0, console.cacheWidth, rows, 0, row, console.cacheWidth, row + rows,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     framebuffers.bind(GL_FRAMEBUFFER, 0);
 }
 

@@ -79,9 +79,9 @@ struct ConsoleState {
     std::vector<DrawnCell> drawnCells;
     std::vector<DrawnCell> wantedCells;  // the frame being worked out, kept to spare allocations
     uint32_t renderCount = 0;
-    // The window's picture kept between frames: in memory (rows from the
-    // bottom) and in a texture behind a framebuffer object; 0 where the GL
-    // has none.
+    // The window's picture kept between frames, in memory (rows from the
+    // bottom), and the texture behind a framebuffer object that takes it to
+    // the window a band of rows at a time; 0 where the GL has none.
     bool useCellCache = true;
     GLuint cacheFramebuffer = 0;
     GLuint cacheTexture = 0;

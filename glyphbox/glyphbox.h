@@ -78,9 +78,9 @@ int Glyphbox_FontFace();  // index of the face the atlas was built from; -1 when
 // ---- Frame renderer, blink timers, pointer mapping -------------------------
 
 // Draws the whole picture into the back buffer. Where the GL has framebuffer
-// objects the picture is kept off screen between frames and only the cells
-// that show otherwise are drawn again; opacities below 255 blend over the
-// back buffer as it is.
+// objects the picture is kept in memory between frames, only the cells that
+// show otherwise are drawn again, and it is copied to the back buffer;
+// opacities below 255 blend over the back buffer as it is.
 void Glyphbox_Render(int opacity);
 // 1 when Glyphbox_Render(255) would now give another picture than the last
 // one rendered: cells, the blink phases they show, cursor, pointer cell,
