@@ -19,6 +19,12 @@ constexpr Uint32 kGreenMask = 0x0000FF00;
 constexpr Uint32 kBlueMask = 0x00FF0000;
 constexpr Uint32 kAlphaMask = 0xFF000000;
 
+// An SDL surface on atlas pixels (red in the lowest byte), which stay the caller's.
+SDL_Surface* AtlasSurface(std::vector<uint32_t>& pixels, int width, int height) {
+    return SDL_CreateRGBSurfaceFrom(pixels.data(), width, height, 32, width * 4, kRedMask,
+                                    kGreenMask, kBlueMask, kAlphaMask);
+}
+
 SDL_Surface* ReplicatePixels(SDL_Surface* glyph, int cellWidth, int cellHeight, double sx,
                              double sy) {
     const SDL_PixelFormat* format = glyph->format;
@@ -178,8 +184,7 @@ int Glyphbox_BuildAtlas(int resizingMethod) {
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    SDL_Surface* atlas = SDL_CreateRGBSurfaceFrom(pixels.data(), width, height, 32, width * 4,
-                                                  kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+    SDL_Surface* atlas = AtlasSurface(pixels, width, height);
     if (!atlas) return 0;
 
     const SDL_Color colour = {Palette[15].red, Palette[15].green, Palette[15].blue, 0};
@@ -222,9 +227,7 @@ GLuint AtlasTexture() {
     }
     // One try: a GL that cannot take the texture says so once, not every frame.
     console.atlasUploadTried = true;
-    SDL_Surface* atlas = SDL_CreateRGBSurfaceFrom(console.atlasPixels.data(), console.atlasWidth,
-                                                  console.atlasHeight, 32, console.atlasWidth * 4,
-                                                  kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+    SDL_Surface* atlas = AtlasSurface(console.atlasPixels, console.atlasWidth, console.atlasHeight);
     if (!atlas) return 0;
     console.atlasTexture = Glyphbox_UploadTexture(atlas, GL_NEAREST, GL_NEAREST);
     SDL_FreeSurface(atlas);

@@ -235,16 +235,14 @@ bool PrepareCellCache() {
 }
 
 void DrawCellCache(const FrameInputs& inputs, bool whole) {
-    const int gridWidth = inputs.columns * console.cellWidth;
-    const int gridHeight = inputs.rows * console.cellHeight;
-    const int offsetX = (inputs.displayWidth - gridWidth) / 2;
-    const int offsetY = (inputs.displayHeight - gridHeight) / 2;
+    const GridOffset offset = CurrentGridOffset();
     if (whole) {
         const uint32_t clear = ClearChannel(inputs.clearColour[0]) |
                                (ClearChannel(inputs.clearColour[1]) << 8) |
                                (ClearChannel(inputs.clearColour[2]) << 16) |
                                (static_cast<uint32_t>(ClearChannel(inputs.clearColour[3])) << 24);
-        FillMargins(offsetX, offsetY, offsetX + gridWidth, offsetY + gridHeight, clear);
+        FillMargins(offset.x, offset.y, offset.x + inputs.columns * console.cellWidth,
+                    offset.y + inputs.rows * console.cellHeight, clear);
     }
     const size_t count = console.wantedCells.size();
     const auto columns = static_cast<size_t>(std::max(inputs.columns, 1));
@@ -256,8 +254,8 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
     for (size_t i = 0; i < count; ++i) {
         const DrawnCell& cell = console.wantedCells[i];
         if (!whole && cell == console.drawnCells[i]) continue;
-        const int x = offsetX + static_cast<int>(i % columns) * console.cellWidth;
-        const int y = offsetY + static_cast<int>(i / columns) * console.cellHeight;
+        const int x = offset.x + static_cast<int>(i % columns) * console.cellWidth;
+        const int y = offset.y + static_cast<int>(i / columns) * console.cellHeight;
         if (model < count && cell == console.wantedCells[model] && WhollyOnPicture(x, y)) {
             CopyCell(modelX, modelY, x, y);
         } else {
@@ -276,20 +274,20 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
     // band from the bottom (the picture's row 0 is the window's last).
     const FramebufferFunctions& framebuffers = Framebuffers();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
+    framebuffers.bind(GL_READ_FRAMEBUFFER, console.cacheFramebuffer);
+    framebuffers.bind(GL_DRAW_FRAMEBUFFER, 0);
     for (int row = 0; row < console.cacheHeight; row += kBandRows) {
         const int rows = std::min(kBandRows, console.cacheHeight - row);
-        glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, console.cacheWidth, rows, GL_RGBA,
                         GL_UNSIGNED_INT_8_8_8_8_REV,
                         console.cachePixels.get() +
                             static_cast<size_t>(row) * static_cast<size_t>(console.cacheWidth));
-        glBindTexture(GL_TEXTURE_2D, 0);
-        framebuffers.bind(GL_READ_FRAMEBUFFER, console.cacheFramebuffer);
-        framebuffers.bind(GL_DRAW_FRAMEBUFFER, 0);
         framebuffers.blit(0, 0, console.cacheWidth, rows, 0, row, console.cacheWidth, row + rows,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     framebuffers.bind(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Glyphbox_DropCellCache() {

@@ -91,6 +91,13 @@ struct ConsoleState {
 };
 extern ConsoleState console;
 
+// Where the grid's top-left pixel lies in the window: the grid is centred.
+struct GridOffset {
+    int x;
+    int y;
+};
+GridOffset CurrentGridOffset();
+
 // The picture kept between frames (cell_cache.cpp). Prepare makes it for the
 // window's size and is false where the GL or the window cannot have one;
 // Draw brings the cells of console.wantedCells into it (all, or those unlike

@@ -7,16 +7,12 @@
 #include "glyphbox.h"
 #include "vidl.h"
 
-namespace {
-struct GridOffset {
-    int x;
-    int y;
-};
-
-GridOffset Offset() {
+GridOffset CurrentGridOffset() {
     return {(Vidl_DisplayWidth() - ScreenBuffer.width * console.cellWidth) / 2,
             (Vidl_DisplayHeight() - ScreenBuffer.height * console.cellHeight) / 2};
 }
+
+namespace {
 
 // Cells hold palette indices; anything a caller stored outside 0 to 15 is
 // taken modulo 16 so the palette is never read past its end.
@@ -113,7 +109,7 @@ void Remember(const FrameInputs& inputs, bool buildsOn) {
 // Every cell straight into the back buffer, backgrounds first, then glyphs:
 // the picture the cell cache must give, and the way where there is none.
 void DrawTwoPass(int opacity) {
-    const GridOffset offset = Offset();
+    const GridOffset offset = CurrentGridOffset();
     // A toggle on the timer thread during the frame shows from the next frame on.
     const int attributePhase = console.attributeBlinkPhase.load();
     const int cursorColumn = console.cursorColumn;
@@ -284,7 +280,7 @@ void Glyphbox_StopBlinkTimers() {
 void Glyphbox_MouseToCell(int& column, int& row) {
     column = row = 0;
     if (console.cellWidth < 1 || console.cellHeight < 1) return;
-    const GridOffset offset = Offset();
+    const GridOffset offset = CurrentGridOffset();
     int mx = 0;
     int my = 0;
     SDL_GetMouseState(&mx, &my);
@@ -297,7 +293,7 @@ void Glyphbox_MouseToCell(int& column, int& row) {
 }
 
 void Glyphbox_WarpToCell(int column, int row) {
-    const GridOffset offset = Offset();
+    const GridOffset offset = CurrentGridOffset();
     const int x = column * console.cellWidth + offset.x + console.cellWidth / 2;
     const int y = row * console.cellHeight + offset.y + console.cellHeight / 2;
     SDL_WarpMouse(static_cast<Uint16>(x < 0 ? 0 : x), static_cast<Uint16>(y < 0 ? 0 : y));
