@@ -1,8 +1,11 @@
 // The operating-system services the trainer needs, built on Linux and X11.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The program's own directory and the paths built from it. Set once by
@@ -42,50 +45,25 @@ void Platform_EndOnDisplayLoss(int exitStatus);
 // window-placement rule computes it. Returns non-zero on success, 0 otherwise.
 int Platform_CenterWindow(const char* title);
 
-// Profile strings: the INI services behind the settings store. Section and key
-// names match without regard to ASCII case; the first matching section and in
-// it the first matching key count. A name that no line could hold (empty, a
-// line break, "]" in a section, "=" or a leading "[", ";" or "#" in a key) is
-// never found and never written.
-// Copies at most capacity - 1 characters of the value (or of the default) into
-// `value` and returns how many were copied.
-int Platform_ReadProfileString(const char* section, const char* key, const char* fallback,
-                               std::string& value, int capacity, const std::string& path);
-// Lines may end in CR LF, LF or a lone CR. The file is read once and reused
-// until its size, times, inode or device change or we write it. A file larger
-// than kProfileFileLimit is never read: reads give the default, writes 0.
-//
-// Replaces the key line's value in place, or adds the key at the end of its
-// section, or the section at the end of the file, which is created if needed.
-// Every other line stays byte for byte, with its own line end. The file is
-// replaced as a whole (temporary beside it, synced, renamed), keeping its mode
-// and, where the process may set them, its owner and group, so it is always
-// either the old or the new one. Non-zero on success; 0 when nothing was
-// written, also for a value holding a line break or a file the process may
-// not write (however the folder is set).
-int Platform_WriteProfileString(const char* section, const char* key, const char* value,
-                                const std::string& path);
+// Reads from `fd`'s offset until the file ends or `bytes` holds `limit`
+// bytes; a caller that must tell a file over its cap asks for one byte more.
+// False after a read error.
+bool Platform_ReadUpTo(int fd, size_t limit, std::string& bytes);
+bool Platform_ReadUpTo(int fd, size_t limit, std::vector<unsigned char>& bytes);
+// Every byte or false: a full disk shows as a short write first, then an error.
+bool Platform_WriteAll(int fd, std::string_view bytes);
 
-constexpr long long kProfileFileLimit = 1024 * 1024;
-
-struct ProfileString {
-    std::string section;
-    std::string key;
-    std::string value;
-};
-// Turns the value a caller writes into the text stored after "=", given the
-// old one as it stands in its columns ("" for a new key): the text after the
-// key name with "=" and the blanks around it as blanks.
-using ProfileValueRule = std::string (*)(const std::string& oldColumns, const std::string& value);
-// Applies every entry in turn, as Platform_WriteProfileString would, to the
-// file in memory and replaces the file once: a crash leaves all or none of
-// them. A later entry sees what an earlier one stored. `rule` may be null.
-// Non-zero on success; 0 and nothing written when any entry is refused.
-int Platform_WriteProfileStrings(const std::vector<ProfileString>& entries, const std::string& path,
-                                 ProfileValueRule rule);
-
-// True when `path` is a file over kProfileFileLimit; `size` then holds its size.
-bool Platform_ProfileFileTooLarge(const std::string& path, long long& size);
+// Replaces the file at `path` as a whole with `content`: a temporary beside
+// it, synced, renamed over it, so that the file is always either the old or
+// the new one. A link is followed and survives. The new file keeps the old
+// one's mode and, where the process may set them, its owner and group; a
+// missing file is created. False, and nothing changed, when that fails, also
+// for a file the process may not write (however the folder is set) or one
+// that is no regular file. On success `written` describes the new file.
+bool Platform_ReplaceFile(const std::string& path, std::string_view content, struct stat& written);
+// True when Platform_ReplaceFile would not turn `path` away before writing:
+// it is missing, or a regular file the process may write.
+bool Platform_MayReplaceFile(const std::string& path);
 
 // Removes the temporaries that writers of `path` left when they died
 // (".NAME.tmp-PID-N" beside the file, PID no longer running). Returns how many.

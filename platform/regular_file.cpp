@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdint>
 
 #include "platform.h"
 
@@ -20,23 +20,9 @@ bool Platform_ReadRegularFile(const std::string& path, size_t maxBytes,
         return false;
     }
     bytes.reserve(static_cast<size_t>(info.st_size));
-    unsigned char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        // A file still growing past the cap counts as too large.
-        if (static_cast<size_t>(n) > maxBytes - bytes.size()) {
-            ok = false;
-            break;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
+    // One byte past the cap shows a file that grew past it while being read.
+    const size_t cap = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    const bool ok = Platform_ReadUpTo(fd, cap, bytes) && bytes.size() <= maxBytes;
     close(fd);
     if (!ok) bytes.clear();
     return ok;

@@ -3,40 +3,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <string_view>
+#include <ctime>
 
 #include "journals.h"
 #include "platform.h"
 #include "profile.h"
-
-namespace {
-// Every byte or an error: a full disk shows as a short write first.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// Reads up to `count` bytes from the current offset; false after a read error.
-bool ReadUpTo(int fd, size_t count, std::string& bytes) {
-    bytes.resize(count);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = read(fd, bytes.data() + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bytes.resize(done);
-    return true;
-}
-}  // namespace
 
 std::string ProtocolPath() {
     return ProgramDirectory + "Protocols/" + PlayerName + ".txt";
@@ -66,7 +37,7 @@ int AppendJournalLine(const std::string& path, const std::string& text) {
         return 0;
     }
     const std::string line = JournalTimeStamp(std::time(nullptr)) + " " + text + "\n";
-    const bool written = WriteAll(fd, line) && fdatasync(fd) == 0;
+    const bool written = Platform_WriteAll(fd, line) && fdatasync(fd) == 0;
     // A line is there whole or not at all: a part of it would glue the next
     // entry onto its end.
     if (!written && ftruncate(fd, status.st_size) != 0) {
@@ -89,7 +60,7 @@ int ReadJournalText(const std::string& path, std::string& text) {
     // message box is never handed more than it can page through.
     const bool cut = ok && status.st_size > kShownJournalBytes;
     if (cut) ok = lseek(fd, status.st_size - kShownJournalBytes, SEEK_SET) >= 0;
-    if (ok) ok = ReadUpTo(fd, static_cast<size_t>(kShownJournalBytes), bytes);
+    if (ok) ok = Platform_ReadUpTo(fd, static_cast<size_t>(kShownJournalBytes), bytes);
     close(fd);
     if (!ok) return 0;
 

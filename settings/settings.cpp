@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform.h"
-
 namespace {
 
 // 10,478 characters of value, as much as any hand-edited line needs.
@@ -114,8 +112,7 @@ std::string KeepComment(const std::string& oldColumns, const std::string& value)
 std::string IniReadString(const std::string& section, const std::string& key,
                           const std::string& fallback, const std::string& path) {
     std::string value;
-    Platform_ReadProfileString(section.c_str(), key.c_str(), fallback.c_str(), value, kReadCapacity,
-                               path);
+    ReadProfileString(section.c_str(), key.c_str(), fallback.c_str(), value, kReadCapacity, path);
     size_t comment = value.find('#');
     if (comment != std::string::npos) value.resize(comment);
     while (!value.empty() && IsSpace(value.back())) value.pop_back();
@@ -153,12 +150,5 @@ int IniWriteFloat(const std::string& section, const std::string& key, double val
 }
 
 int IniWriteBatch(const std::vector<IniWrite>& writes, const std::string& path) {
-    std::vector<ProfileString> entries;
-    entries.reserve(writes.size());
-    for (const IniWrite& write : writes) entries.push_back({write.section, write.key, write.value});
-    return Platform_WriteProfileStrings(entries, path, KeepComment);
-}
-
-bool IniFileTooLarge(const std::string& path, long long& size) {
-    return Platform_ProfileFileTooLarge(path, size);
+    return WriteProfileStrings(writes, path, KeepComment);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ini_text.h"
+
 std::string IniReadString(const std::string& section, const std::string& key,
                           const std::string& fallback, const std::string& path);
 int IniReadInt(const std::string& section, const std::string& key, const std::string& fallback,
@@ -34,3 +36,24 @@ int IniWriteBatch(const std::vector<IniWrite>& writes, const std::string& path);
 // A settings file this large is never read (reads give the defaults, writes
 // store nothing): true for such a file, with its size in `size`.
 bool IniFileTooLarge(const std::string& path, long long& size);
+
+// The profile strings beneath the operations above, with the names and line
+// rules of ini_text.h. The file is read once and reused until its size,
+// times, inode or device change or we write it. A file larger than
+// kProfileFileLimit is never read: reads give the default, writes 0.
+constexpr long long kProfileFileLimit = 1024 * 1024;
+
+// Copies at most capacity - 1 characters of the value (or of the default) into
+// `value` and returns how many were copied.
+int ReadProfileString(const char* section, const char* key, const char* fallback,
+                      std::string& value, int capacity, const std::string& path);
+// Sets the value (SetIniValue) and replaces the file (Platform_ReplaceFile),
+// creating it if needed. Non-zero on success; 0 when nothing was written, also
+// for a value holding a line break or a file the process may not write.
+int WriteProfileString(const char* section, const char* key, const char* value,
+                       const std::string& path);
+// Sets every entry in turn, a later one seeing what an earlier one stored, and
+// replaces the file once: a crash leaves all or none of them. `rule` may be
+// null. Non-zero on success; 0 and nothing written when any entry is refused.
+int WriteProfileStrings(const std::vector<IniWrite>& entries, const std::string& path,
+                        IniValueRule rule);

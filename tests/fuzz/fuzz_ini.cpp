@@ -1,7 +1,10 @@
-// The INI round trip through both layers: the profile strings of the platform
+// The INI round trip through the text model, the profile strings on the file
 // and the settings store above them. Input: a mode byte, then section, key,
 // value, a second section and key (each ended by a NUL byte), then the file's
 // old content. Properties:
+// - the text model gives back the bytes it parsed, whatever they are;
+// - a write sets in the file exactly what the text model sets in the old
+//   text, and the model then finds the value with its outer blanks trimmed;
 // - a successful write reads back (when the value survives the read's
 //   trimming and, in the settings layer, the comment cut);
 // - a refused or failed write leaves the file byte for byte as it was;
@@ -14,11 +17,13 @@
 
 #include <signal.h>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform.h"
+#include "ini_text.h"
 #include "settings.h"
 
 namespace {
@@ -51,7 +56,7 @@ std::string Folded(const std::string& name) {
 
 std::string ReadRaw(const std::string& section, const std::string& key, const std::string& path) {
     std::string value;
-    Platform_ReadProfileString(section.c_str(), key.c_str(), kAbsent, value, kLargeCapacity, path);
+    ReadProfileString(section.c_str(), key.c_str(), kAbsent, value, kLargeCapacity, path);
     return value;
 }
 
@@ -69,6 +74,33 @@ void CheckOneLineChanged(const std::string& before, const std::string& after) {
     FUZZ_CHECK(removed.find('\n') == std::string::npos, "removed " + FuzzQuote(removed) +
                                                             "\nbefore " + FuzzQuote(before) +
                                                             "\nafter " + FuzzQuote(after));
+}
+
+// The profile-string write against the text model on the old bytes: the
+// file holds what the model holds, and the model finds what was set.
+void CheckAgainstTheModel(const std::string& before, const std::string& section,
+                          const std::string& key, const std::string& value, bool limited,
+                          int stored, const std::string& after) {
+    IniText model = ParseIniText(before);
+    const bool set = SetIniValue(model, section, key, value, nullptr);
+    const std::string details = "section " + FuzzQuote(section) + " key " + FuzzQuote(key) +
+                                " value " + FuzzQuote(value) + "\nbefore " + FuzzQuote(before);
+    // The file takes what the model takes, unless the disk is full.
+    FUZZ_CHECK(set ? stored != 0 || limited : stored == 0, details);
+    if (!set) return;
+    const size_t first = value.find_first_not_of(" \t");
+    const std::string trimmed =
+        first == std::string::npos ? ""
+                                   : value.substr(first, value.find_last_not_of(" \t") + 1 - first);
+    const std::optional<std::string_view> found = FindIniValue(model, section, key);
+    FUZZ_CHECK(
+        found && *found == trimmed,
+        "model finds " + FuzzQuote(std::string(found.value_or("(nothing)"))) + "; " + details);
+    if (stored != 0) {
+        FUZZ_CHECK(after == IniTextContent(model), details + "\nafter " + FuzzQuote(after) +
+                                                       "\nmodel " +
+                                                       FuzzQuote(IniTextContent(model)));
+    }
 }
 
 // A file-size limit for the scope; the signal is ignored meanwhile, so the
@@ -106,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& otherSection = f[3];
     const std::string& otherKey = f[4];
 
+    FUZZ_CHECK(IniTextContent(ParseIniText(content)) == content, FuzzQuote(content));
+
     const std::string& dir = FuzzDirectory();
     const std::string path = dir + "Numbolix.ini";
     const bool fileExists = (mode & 0x08) == 0;
@@ -118,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Reads of any capacity stay within it.
     const int capacity = static_cast<int>(static_cast<int8_t>(mode)) * 3;
     std::string cut;
-    const int n = Platform_ReadProfileString(otherSection.c_str(), otherKey.c_str(), value.c_str(),
-                                             cut, capacity, path);
+    const int n = ReadProfileString(otherSection.c_str(), otherKey.c_str(), value.c_str(), cut,
+                                    capacity, path);
     FUZZ_CHECK(n == static_cast<int>(cut.size()) &&
                    cut.size() <= static_cast<size_t>(std::max(capacity - 1, 0)),
                "capacity " + std::to_string(capacity) + " gave " + FuzzQuote(cut));
@@ -141,8 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (layer) {
             case 0:
             case 3:
-                stored =
-                    Platform_WriteProfileString(section.c_str(), key.c_str(), value.c_str(), path);
+                stored = WriteProfileString(section.c_str(), key.c_str(), value.c_str(), path);
                 break;
             case 1:
                 stored = IniWriteString(section, key, value, path);
@@ -157,6 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string details = "section " + FuzzQuote(section) + " key " + FuzzQuote(key) +
                                 " value " + FuzzQuote(value) + "\nbefore " + FuzzQuote(before) +
                                 "\nafter " + FuzzQuote(after);
+    if (layer == 0 || layer == 3)
+        CheckAgainstTheModel(before, section, key, value, limited, stored, after);
 
     FUZZ_CHECK(FuzzListFolder(dir) == std::vector<std::string>(existsAfter ? 1 : 0, "Numbolix.ini"),
                "left behind in the folder; " + details);
@@ -175,9 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            "read back " + FuzzQuote(ReadRaw(section, key, path)) + "; " + details);
             }
             if (!limited) {
-                FUZZ_CHECK(Platform_WriteProfileString(section.c_str(), key.c_str(), value.c_str(),
-                                                       path) != 0,
-                           details);
+                FUZZ_CHECK(
+                    WriteProfileString(section.c_str(), key.c_str(), value.c_str(), path) != 0,
+                    details);
                 FUZZ_CHECK(FuzzReadFile(path) == after,
                            "second write changed the file; " + details);
             }

@@ -15,6 +15,7 @@
 
 #include "platform.h"
 #include "program_dir.h"
+#include "settings.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,7 @@ std::string TrimBlanks(const std::string& text) {
 std::string Read(const char* section, const char* key, const char* fallback, int capacity,
                  const std::string& path) {
     std::string value = "stale";
-    int copied = Platform_ReadProfileString(section, key, fallback, value, capacity, path);
+    int copied = ReadProfileString(section, key, fallback, value, capacity, path);
     EXPECT_EQ(copied, static_cast<int>(value.size()));
     return value;
 }
@@ -216,7 +217,7 @@ TEST(ProfileStringWrite, ReplacesAddsOrCreatesAndLeavesOtherLinesAlone) {
     for (const WriteCase& c : kWrites) {
         SCOPED_TRACE(c.before);
         dir.WriteSettings(c.before);
-        EXPECT_EQ(Platform_WriteProfileString(c.section, c.key, c.value, path), 1);
+        EXPECT_EQ(WriteProfileString(c.section, c.key, c.value, path), 1);
         EXPECT_EQ(ReadFile(path), c.after);
         EXPECT_EQ(Read(c.section, c.key, "dflt", 10479, path), TrimBlanks(c.value));
     }
@@ -226,7 +227,7 @@ TEST(ProfileStringWrite, CreatesAMissingFileWithUsualPermissions) {
     TempProgramDir dir;
     const std::string path = dir.path + "new.ini";
     mode_t mask = umask(022);
-    ASSERT_EQ(Platform_WriteProfileString("GENERAL", "RUN_COUNT", "1", path), 1);
+    ASSERT_EQ(WriteProfileString("GENERAL", "RUN_COUNT", "1", path), 1);
     umask(mask);
     EXPECT_EQ(ReadFile(path), "[GENERAL]\nRUN_COUNT=1\n");
     struct stat info;
@@ -242,7 +243,7 @@ TEST(ProfileStringWrite, KeepsPermissionsAndFollowsALink) {
     ASSERT_EQ(chmod(real.c_str(), 0640), 0);
     fs::create_symlink("real.ini", link);
 
-    ASSERT_EQ(Platform_WriteProfileString("A", "K", "2", link), 1);
+    ASSERT_EQ(WriteProfileString("A", "K", "2", link), 1);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadFile(real), "[A]\nK=2\n");
     struct stat info;
@@ -260,7 +261,7 @@ TEST(ProfileStringWrite, RefusesNamesAndValuesThatBreakTheLayout) {
         SCOPED_TRACE(c.section ? c.section : "(null)");
         SCOPED_TRACE(c.key ? c.key : "(null)");
         SCOPED_TRACE(c.value ? c.value : "(null)");
-        EXPECT_EQ(Platform_WriteProfileString(c.section, c.key, c.value, path), 0);
+        EXPECT_EQ(WriteProfileString(c.section, c.key, c.value, path), 0);
         EXPECT_EQ(ReadFile(path), before);
         EXPECT_EQ(Names(dir.path), names);
     }
@@ -272,20 +273,20 @@ TEST(ProfileStringWrite, RefusesNamesAndValuesThatBreakTheLayout) {
 TEST(ProfileStringWrite, UnwritablePlacesGiveZeroAndChangeNothing) {
     TempProgramDir dir;
     const std::string missingFolder = dir.path + "no/such/folder/Numbolix.ini";
-    EXPECT_EQ(Platform_WriteProfileString("A", "K", "v", missingFolder), 0);
+    EXPECT_EQ(WriteProfileString("A", "K", "v", missingFolder), 0);
     EXPECT_FALSE(fs::exists(dir.path + "no"));
 
     const std::string folder = dir.path + "Protocols";
     const std::vector<std::string> inside = Names(folder);
     const std::vector<std::string> beside = Names(dir.path);
-    EXPECT_EQ(Platform_WriteProfileString("A", "K", "v", folder), 0);
+    EXPECT_EQ(WriteProfileString("A", "K", "v", folder), 0);
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(Names(folder), inside);
     EXPECT_EQ(Names(dir.path), beside);
 
     const std::string version = ReadFile("/proc/version");
     ASSERT_FALSE(version.empty());
-    EXPECT_EQ(Platform_WriteProfileString("A", "K", "v", "/proc/version"), 0);
+    EXPECT_EQ(WriteProfileString("A", "K", "v", "/proc/version"), 0);
     EXPECT_EQ(ReadFile("/proc/version"), version);
 }
 
@@ -305,7 +306,7 @@ TEST(ProfileStringWrite, AFailedWriteLeavesTheOldFileAndNoTemporary) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{1000, 1000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(Platform_WriteProfileString("A", "K", big.c_str(), path) == 0 ? 0 : 1);
+        _exit(WriteProfileString("A", "K", big.c_str(), path) == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -315,7 +316,7 @@ TEST(ProfileStringWrite, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(Names(dir.path), names);
 
     // Without the limit the same write goes through.
-    EXPECT_EQ(Platform_WriteProfileString("A", "K", big.c_str(), path), 1);
+    EXPECT_EQ(WriteProfileString("A", "K", big.c_str(), path), 1);
     EXPECT_EQ(Read("A", "K", "", 10479, path), big);
 }
 
@@ -336,8 +337,7 @@ TEST(ProfileStringWrite, SurvivesBeingKilledAtAnyMoment) {
     // this machine and build are.
     const auto timing = std::chrono::steady_clock::now();
     for (int i = 0; i < 6; ++i) {
-        Platform_WriteProfileString("GENERAL", "VALUE", (i % 2 ? shortValue : longValue).c_str(),
-                                    path);
+        WriteProfileString("GENERAL", "VALUE", (i % 2 ? shortValue : longValue).c_str(), path);
     }
     const auto perWrite = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - timing)
@@ -359,8 +359,8 @@ TEST(ProfileStringWrite, SurvivesBeingKilledAtAnyMoment) {
             char started = 1;
             if (write(ready[1], &started, 1) != 1) _exit(1);
             for (int i = 0;; ++i) {
-                Platform_WriteProfileString("GENERAL", "VALUE",
-                                            (i % 2 ? shortValue : longValue).c_str(), path);
+                WriteProfileString("GENERAL", "VALUE", (i % 2 ? shortValue : longValue).c_str(),
+                                   path);
             }
         }
         close(ready[1]);
@@ -381,7 +381,7 @@ TEST(ProfileStringWrite, SurvivesBeingKilledAtAnyMoment) {
     EXPECT_GT(sawLong, 0);
 
     // Leftover temporaries do not get in the way of the next write.
-    EXPECT_EQ(Platform_WriteProfileString("GENERAL", "VALUE", "done", path), 1);
+    EXPECT_EQ(WriteProfileString("GENERAL", "VALUE", "done", path), 1);
     EXPECT_EQ(Read("GENERAL", "VALUE", "", 10479, path), "done");
     EXPECT_EQ(Read("TEXT_MODE", "CHARS_HORZ", "", 10479, path), "80");
 }

@@ -278,7 +278,7 @@ TEST(ShippedSettings, EveryKeyIsThereWithItsDefaultAndANote) {
     for (const ShippedKey& k : kShipped) {
         SCOPED_TRACE(k.key);
         std::string raw;
-        Platform_ReadProfileString(k.section, k.key, "(missing)", raw, 10479, path);
+        ReadProfileString(k.section, k.key, "(missing)", raw, 10479, path);
         EXPECT_NE(raw.find('#'), std::string::npos) << raw;
         EXPECT_EQ(IniReadString(k.section, k.key, "(missing)", path), k.value);
     }
