@@ -17,14 +17,6 @@ std::string DiaryPath() {
     return ProgramDirectory + "Diaries/" + PlayerName + ".txt";
 }
 
-std::string JournalTimeStamp(std::time_t moment) {
-    std::tm local{};
-    localtime_r(&moment, &local);
-    char stamp[64];
-    const size_t n = std::strftime(stamp, sizeof stamp, "%d.%m.%Y %H:%M:%S", &local);
-    return std::string(stamp, n);
-}
-
 int AppendJournalLine(const std::string& path, const std::string& text) {
     // A diary is private; a link planted in place of the journal is not
     // followed, and a FIFO or device in its place is not waited on.
@@ -36,7 +28,7 @@ int AppendJournalLine(const std::string& path, const std::string& text) {
         close(fd);
         return 0;
     }
-    const std::string line = JournalTimeStamp(std::time(nullptr)) + " " + text + "\n";
+    const std::string line = JournalLine(std::time(nullptr), text) + "\n";
     const bool written = Platform_WriteAll(fd, line) && fdatasync(fd) == 0;
     // A line is there whole or not at all: a part of it would glue the next
     // entry onto its end.

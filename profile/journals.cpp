@@ -55,6 +55,6 @@ void WriteDiaryEntry() {
     if (QuitRequested || line.empty()) return;
     if (!AppendDiary(line)) return;
     Vidl_PlaySound(SoundDirectory + "Sounds/Schreibmaschine alt.wav", 1);
-    AppendProtocol("In das Tagebuch geschrieben");
+    AppendProtocol(ProtocolEntryText({.kind = ProtocolKind::Diary}));
     Glyphbox_MessageBox("Gespeichert!", "", 1, 15, 2, 0, 0);
 }

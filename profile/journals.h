@@ -2,8 +2,9 @@
 // the diary the child writes, one time-stamped line per entry.
 #pragma once
 
-#include <ctime>
 #include <string>
+
+#include "protocol_line.h"
 
 // ProgramDirectory + "Protocols/" or "Diaries/" + PlayerName + ".txt".
 std::string ProtocolPath();
@@ -29,13 +30,10 @@ int ShowTextFile(const std::string& path);
 // The diary screen: one line typed, written, noted in the protocol.
 void WriteDiaryEntry();
 
-// "%d.%m.%Y %H:%M:%S" in local time.
-std::string JournalTimeStamp(std::time_t moment);
-
-// Appends time stamp, blank, text and a line end to `path`, creating the file
-// (mode 0600) but not its folder. Only a regular file that is no symbolic link
-// is written. 1 when the whole line reached the file; otherwise 0 and the
-// file is as it was before.
+// Appends the journal line of `text` (JournalLine) and a line end to `path`,
+// creating the file (mode 0600) but not its folder. Only a regular file that
+// is no symbolic link is written. 1 when the whole line reached the file;
+// otherwise 0 and the file is as it was before.
 int AppendJournalLine(const std::string& path, const std::string& text);
 
 // The most of a journal the viewer shows: a longer one is shown from the

@@ -7,6 +7,7 @@
 #include "journals.h"
 #include "password.h"
 #include "platform.h"
+#include "protocol_line.h"
 #include "settings.h"
 #include "shared.h"
 #include "widgets.h"
@@ -108,10 +109,12 @@ void ChangePlayerName(int guarded) {
     if (name.empty() || name == old) return;
 
     // The old player's protocol notes where the child went, the new one where it came from.
-    if (!PlayerName.empty()) AppendProtocol("Name auf " + name + " geaendert");
+    if (!PlayerName.empty()) {
+        AppendProtocol(ProtocolEntryText({.kind = ProtocolKind::NameChange, .name = name}));
+    }
     PlayerName = name;
     if (!IniWriteString(kGeneral, "PLAYER_NAME", PlayerName, SettingsFile)) {
         ShowErrorBox("Der Name konnte nicht gespeichert werden!");
     }
-    AppendProtocol("Name auf " + PlayerName + " geaendert");
+    AppendProtocol(ProtocolEntryText({.kind = ProtocolKind::NameChange, .name = PlayerName}));
 }

@@ -11,6 +11,7 @@
 #include "journals.h"
 #include "platform.h"
 #include "profile.h"
+#include "protocol_line.h"
 #include "score_store.h"
 #include "settings.h"
 #include "shared.h"
@@ -145,7 +146,8 @@ void PlanRecord(const std::string& keyBase, int elapsed, std::vector<IniWrite>& 
     stored.recordText = "NEUER REKORD !!!\n" +
                         (beaten ? "Du hast " + holder + " geschlagen" : std::string()) +
                         Format("\nDEINE NEUE BESTZEIT: %i Sekunden", elapsed);
-    stored.recordLine = "Rekord gebrochen" + (beaten ? ", " + holder + " wurde geschlagen" : "");
+    stored.recordLine =
+        ProtocolEntryText({.kind = ProtocolKind::Record, .name = beaten ? holder : std::string()});
     keep();
 }
 
@@ -209,15 +211,17 @@ StoredEvaluation StoreEvaluation(const DrillOutcome& outcome) {
     const std::string keyBase = ActivityKeyBase(outcome.drillName);
     const double minutes = elapsed / 60.0;
 
-    std::string line = "\"" + outcome.drillName + "\"";
-    if (outcome.aborted) {
-        line += Format(" nach %.1f Minuten abgebrochen (%.1f%%)", minutes, percent);
-    } else {
+    if (!outcome.aborted) {
         stored.resultText = ResultText(percent, row.grade);
         stored.resultSound = row.sound;
         stored.resultBackground = row.background;
-        line += Format(" %.1f Minuten gespielt (Note %i, %.1f%%)", minutes, row.grade, percent);
     }
+    const std::string line = ProtocolEntryText({.kind = ProtocolKind::Run,
+                                                .activity = outcome.drillName,
+                                                .minutes = minutes,
+                                                .grade = outcome.aborted ? 0 : row.grade,
+                                                .percent = percent,
+                                                .aborted = outcome.aborted});
     stored.protocolStored = StoreProtocolLine(line) != 0;
     if (outcome.aborted) return stored;
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 data=../../data
 c=corpus
 rm -rf "$c"
-mkdir -p "$c"/{ini,palette,font,password,journal,layout}
+mkdir -p "$c"/{ini,palette,font,password,journal,protocol_line,layout}
 
 # INI: mode byte, section, key, value, other section, other key (NUL-ended),
 # then the old file. Mode bits: 0-1 layer, 2 file-size limit, 3 no file.
@@ -44,6 +44,16 @@ printf 'abc\0$y$j9T$salz$' >"$c/password/yescrypt"
 # Journals: time-stamped lines with LF, CR LF and a last line without an end.
 printf '16.12.2026 01:23:45 Plus bis 100 einfach: 95 Prozent\n16.12.2026 01:30:00 Tagebuch\r\nohne Ende' >"$c/journal/mixed"
 printf '\n\n\r\n' >"$c/journal/empty_lines"
+
+# Protocol lines: one of each entry, with each line end and none.
+p=$c/protocol_line
+printf '07.03.2011 16:05:09 "Plus bis 100 einfach" 3.5 Minuten gespielt (Note 2, 85.0%%)\n' >"$p/played"
+printf '07.03.2011 16:05:09 "Malnehmen mit 7" nach 1.2 Minuten abgebrochen (15.0%%)\r\n' >"$p/aborted"
+printf '29.02.2024 23:59:60 Rekord gebrochen\r' >"$p/record"
+printf '16.12.2026 01:23:45 Rekord gebrochen, ANNA wurde geschlagen' >"$p/record_beaten"
+printf '16.12.2026 01:23:45 Name auf BEN geaendert\n' >"$p/name"
+printf '16.12.2026 01:23:45 In das Tagebuch geschrieben\n' >"$p/diary"
+printf '16.12.2026 01:23:45 "Alfabet" 3.5 Minu' >"$p/torn"
 
 # Layout: width (2 bytes, little-endian), then the text.
 printf 'L\0Gespeichert!' >"$c/layout/saved"
