@@ -2,6 +2,8 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <string_view>
+
 #include "platform.h"
 
 namespace {
@@ -12,10 +14,9 @@ int displayLostStatus = 1;
 // the dead connection for ever. Results are stored before they are shown, so
 // nothing is left to save; only a line for whoever started the program.
 int EndWithoutDisplay(Display*) {
-    static const char kMessage[] =
+    static constexpr std::string_view kMessage =
         "Numbolix: Die Verbindung zur Anzeige ist abgebrochen (X connection lost).\n";
-    const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-    static_cast<void>(written);
+    static_cast<void>(Platform_WriteAll(STDERR_FILENO, kMessage));
     _exit(displayLostStatus);
 }
 }  // namespace
