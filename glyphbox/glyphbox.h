@@ -129,6 +129,18 @@ int Glyphbox_CreateBuffer(int columns, int rows, int fillCharacter, int fillFore
                           int fillBackground);
 void Glyphbox_Quit();
 
+// ---- Code page 437 text ---------------------------------------------------------
+
+// The code of a Unicode character: ASCII as it is, the code page's upper half
+// (128 to 255) by its picture; -1 for every other character, the pictures of
+// the control codes (the smileys, arrows, the section sign) included.
+int Glyphbox_Cp437FromUnicode(uint32_t character);
+// Code page 437 text as UTF-8; ASCII stays byte for byte.
+std::string Glyphbox_Cp437TextToUtf8(const std::string& text);
+// Strict UTF-8 into `text` in code page 437, a character it lacks as "?".
+// 0, and `text` untouched, when `utf8` is not valid UTF-8.
+int Glyphbox_Utf8TextToCp437(const std::string& utf8, std::string& text);
+
 // ---- Screen text view ----------------------------------------------------------
 
 // The Unicode picture of a code page 437 code, as UTF-8 (codes 0 and 32: a blank).
