@@ -219,6 +219,10 @@ int Vidl_RepeatKeyBySymbol(KeyRepeat& repeat, const SDL_Event& record) {
     return 0;
 }
 
+int Vidl_RepeatKey(KeyRepeat& repeat, int key) {
+    return Repeat(repeat, key);
+}
+
 int Vidl_RepeatKeyByCharacter(KeyRepeat& repeat, const SDL_Event& record) {
     if (record.type == SDL_KEYUP) repeat = {0, 0};
     if (record.type != SDL_KEYDOWN) return 0;

@@ -69,6 +69,8 @@ int Vidl_RepeatKeyBySymbol(KeyRepeat& repeat, const SDL_Event& record);
 // The line editor's reading: Up, Down, Right, End and Delete by symbol (once
 // per press), everything else by character with the repeat rule.
 int Vidl_RepeatKeyByCharacter(KeyRepeat& repeat, const SDL_Event& record);
+// The repeat rule for a key a loop read by itself.
+int Vidl_RepeatKey(KeyRepeat& repeat, int key);
 // The translated character of a key press when it is below 128, else -1.
 int Vidl_CharacterOf(const SDL_Event& record);
 

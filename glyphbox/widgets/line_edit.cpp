@@ -49,6 +49,18 @@ bool Accepts(int key, const std::string& text, bool selected, int maxLength, int
             return true;
     }
 }
+
+// A typed character that code page 437 has above 127 (umlauts, ß, é), read
+// with the repeat rule of all typed keys; 0 for every other press.
+int UpperHalfKey(KeyRepeat& repeat, const SDL_Event& record) {
+    if (record.type != SDL_KEYDOWN) return 0;
+    const int code = Glyphbox_Cp437FromUnicode(record.key.keysym.unicode);
+    return code >= 128 ? Vidl_RepeatKey(repeat, code) : 0;
+}
+
+bool IsTypedCode(int key) {
+    return (key >= 32 && key <= 126) || (key >= 128 && key <= 255);
+}
 }  // namespace
 
 int Glyphbox_LineEdit(std::string& work, std::string& answer, int maxLength, int x, int y,
@@ -75,8 +87,10 @@ int Glyphbox_LineEdit(std::string& work, std::string& answer, int maxLength, int
             Vidl_PollEvent(record);
             if (record.type == SDL_QUIT) QuitRequested = 1;
             // Control keys by symbol, text by the translated character, so typed text
-            // follows the keyboard layout; umlauts count as no key.
+            // follows the keyboard layout; umlauts count as no key but where the
+            // kind takes them.
             int key = Vidl_RepeatKeyByCharacter(repeat, record);
+            if (key == 0 && inputKind == kInputCodePageText) key = UpperHalfKey(repeat, record);
             if (key == SDLK_ESCAPE) {
                 // The first Escape undoes all edits, one without edits leaves.
                 const bool changed = text != initial;
@@ -111,7 +125,7 @@ int Glyphbox_LineEdit(std::string& work, std::string& answer, int maxLength, int
                 selected = false;
                 Glyphbox_ShowCursor(showCursor);
                 ShowField(field, text, selected);
-            } else if (key >= 32 && key <= 126) {
+            } else if (IsTypedCode(key)) {
                 if (inputKind == kInputDecimalNumber && key == ',') key = '.';
                 if (Accepts(key, text, selected, maxLength, allowSpace, inputKind)) {
                     if (selected) text.clear();

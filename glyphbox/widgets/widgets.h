@@ -61,6 +61,9 @@ enum : int32_t {
     kInputText = 1,
     kInputWholeNumber = 2,
     kInputDecimalNumber = 3,
+    // Free text that also takes what code page 437 has at 128 to 255 (ä ö ü
+    // ß é ½ ...): the diary's, whose text names no file and guards nothing.
+    kInputCodePageText = 4,
 };
 // Exit keys of the line editor and the button row, a bit set.
 enum : int32_t {

@@ -12,6 +12,11 @@ SDL_Event KeyDownEvent(int symbol, int character) {
     return event;
 }
 
+int KeySymbolOf(int character) {
+    if (character >= 'A' && character <= 'Z') return character - 'A' + 'a';
+    return character < 256 ? character : 0;
+}
+
 SDL_Event KeyUpEvent(int symbol) {
     SDL_Event event{};
     event.type = SDL_KEYUP;

@@ -10,6 +10,10 @@
 #include <vector>
 
 SDL_Event KeyDownEvent(int symbol, int character = 0);
+// The symbol SDL 1.2 gives the key that types `character` on a German
+// keyboard: a letter's lower case, another Latin-1 character itself (digits,
+// Backspace, umlauts), 0 beyond (AltGr combinations, dead keys).
+int KeySymbolOf(int character);
 SDL_Event KeyUpEvent(int symbol);
 
 // Marks the key of a key event down (press) or up (release) in the keyboard

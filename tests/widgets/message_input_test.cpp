@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pushed_keys.h"
 #include "screen_fill.h"
 #include "scripted_console.h"
 #include "vidl.h"
@@ -361,6 +363,79 @@ TEST_F(InputBoxTest, TitleWidensTheBox) {
 }
 
 // ---- Line editor -------------------------------------------------------------------
+
+// Keys as a German keyboard delivers them, one per UTF-16 character.
+std::vector<Stroke> Keyed(const std::u16string& typed) {
+    std::vector<Stroke> strokes;
+    for (const char16_t c : typed) strokes.push_back({KeySymbolOf(c), c});
+    return strokes;
+}
+
+struct CodePageCase {
+    const char* name;
+    std::string initial;
+    int maxLength;
+    int kind;
+    std::u16string typed;
+    std::string field;  // the field's eight cells before Return, in code page 437
+    std::string answer;
+};
+
+const CodePageCase kCodePageEdits[] = {
+    {"umlauts and sharp s", "", 16, kInputCodePageText, u"äöüÄÖÜß", "\x84\x94\x81\x8e\x99\x9a\xe1 ",
+     "\x84\x94\x81\x8e\x99\x9a\xe1"},
+    {"letters and signs of the upper half", "", 16, kInputCodePageText, u"éñ½µ░",
+     "\x82\xa4\xab\xe6\xb0   ", "\x82\xa4\xab\xe6\xb0"},
+    {"euro, section sign and pictures do nothing", "", 16, kInputCodePageText, u"5€§♪←☺x",
+     "5x      ", "5x"},
+    {"backspace takes the umlaut whole", "", 16, kInputCodePageText, u"Tür\b\bee", "Tee     ",
+     "Tee"},
+    {"the limit counts an umlaut as one", "", 3, kInputCodePageText, u"abäö", "ab\x84     ",
+     "ab\x84"},
+    {"the limit stops at an umlaut", "", 2, kInputCodePageText, u"äöü", "\x84\x94      ",
+     "\x84\x94"},
+    {"an umlaut replaces the selection", "ANNA", 16, kInputCodePageText, u"ä", "\x84       ",
+     "\x84"},
+    {"the name box refuses umlauts", "", 16, kInputText, u"äxß", "x       ", "x"},
+    {"number fields refuse umlauts", "", 5, kInputWholeNumber, u"1ä2", "12      ", "12"},
+};
+
+TEST_F(InputBoxTest, CodePageTextTakesWhatTheFontHasAbove127) {
+    for (const CodePageCase& c : kCodePageEdits) {
+        Script script;
+        for (const Stroke& key : Keyed(c.typed)) script.Key(key.symbol, key.character);
+        script.Check([&] { EXPECT_EQ(RowText(10, 10, 8), c.field) << c.name; })
+            .Press(SDLK_RETURN, 13);
+        RunScript(script);
+        std::string work;
+        std::string answer = c.initial;
+        EXPECT_EQ(Glyphbox_LineEdit(work, answer, c.maxLength, 10, 10, 15, 0, 1, 1, 8, c.kind, 1,
+                                    kExitReturn),
+                  1)
+            << c.name;
+        EXPECT_TRUE(ScriptFinishedCleanly()) << c.name;
+        EXPECT_EQ(answer, c.answer) << c.name;
+    }
+}
+
+// A held umlaut follows the repeat rule of every typed key: once at once, not
+// once a frame.
+TEST_F(InputBoxTest, HeldUmlautTypesOnceBeforeTheRepeatIsDue) {
+    Script script;
+    script.Press(0xE4, 0xE4)
+        .Idle(5)
+        .Release(0xE4)
+        .Check([] { EXPECT_EQ(RowText(10, 10, 3), "\x84  "); })
+        .Press(SDLK_RETURN, 13);
+    RunScript(script);
+    std::string work;
+    std::string answer;
+    EXPECT_EQ(Glyphbox_LineEdit(work, answer, 16, 10, 10, 15, 0, 1, 1, 8, kInputCodePageText, 1,
+                                kExitReturn),
+              1);
+    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_EQ(answer, "\x84");
+}
 
 TEST_F(InputBoxTest, LongTextScrollsItsEndIntoTheField) {
     const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
