@@ -12,6 +12,7 @@ std::string DiaryPath();
 
 // 1 on success; on failure the journal's error box is shown and 0 returned.
 int AppendProtocol(const std::string& text);
+// `text` as the screen shows it (code page 437); the diary keeps it as UTF-8.
 int AppendDiary(const std::string& text);
 
 // As AppendProtocol, but a failure shows nothing: for a caller that saves
@@ -25,6 +26,8 @@ void ShowErrorBox(const std::string& text);
 
 // Shows the whole file in one message box ("Datei ist leer!" for an empty or
 // missing file). 0 after a read error, which shows the error box instead.
+// A line of valid UTF-8 is shown decoded (a character the code page lacks as
+// "?"), any other line byte for byte in code page 437.
 int ShowTextFile(const std::string& path);
 
 // The diary screen: one line typed, written, noted in the protocol.

@@ -1,7 +1,12 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "full_disk.h"
 #include "journals.h"
@@ -11,10 +16,14 @@
 #include "text_match.h"
 #include "ui_driver.h"
 #include "vidl.h"
+#include "widgets.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+// "schön Straße Übung" in code page 437.
+const std::string kSchoenInCp437 = std::string("sch\x94n Stra\xe1") + "e \x9a" + "bung";
+
 const char* const kStamp = "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d ";
 
 // The first cell of `text` on the screen, with its colours.
@@ -225,4 +234,160 @@ TEST_F(JournalScreens, AFullDiskShowsOneErrorAndLeavesTheDiaryWhole) {
     EXPECT_EQ(disk.Read("Diaries/ANNA.txt"), diary);
     EXPECT_EQ(disk.Read("Protocols/ANNA.txt"), "");
     EXPECT_NE(ScreenText(Snapshots().at(0)).find("FEHLER"), std::string::npos);
+}
+
+namespace {
+// The diary box's field: 32 cells from column 41 of row 24.
+std::string DiaryField(const std::vector<Cell>& cells) {
+    return RowText(cells, 24).substr(41, 32);
+}
+
+struct DiaryCase {
+    const char* name;
+    std::vector<UiStep> keys;
+    std::string field;  // in code page 437, padded to the field's 32 cells
+    std::string diary;  // the entry's bytes after the time stamp
+};
+
+std::vector<UiStep> Joined(std::initializer_list<std::vector<UiStep>> parts) {
+    std::vector<UiStep> keys;
+    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+    return keys;
+}
+
+std::string Padded(std::string text) {
+    text.resize(32, ' ');
+    return text;
+}
+}  // namespace
+
+// What the child types in the diary: what the field shows, and the bytes the
+// diary gets (UTF-8, so "schön" reads as "schön" in any editor).
+TEST_F(JournalScreens, DiaryKeepsTheLettersOfTheCodePage) {
+    // A dead key's press has neither symbol nor character; the letter after
+    // it brings the composed one.
+    const UiStep deadAcute = Key(0, 0);
+    const UiStep composedE = Key(SDLK_e, 0xE9);
+    const DiaryCase cases[] = {
+        {"umlauts and sharp s", Type(u"schön Straße Übung"), Padded(kSchoenInCp437),
+         "schön Straße Übung"},
+        {"capital umlauts", Type(u"ÄÖÜ äöü"), Padded("\x8e\x99\x9a \x84\x94\x81"), "ÄÖÜ äöü"},
+        {"accent by a dead key and other letters",
+         Joined({Type(u"Caf"), {deadAcute, composedE}, Type(u" ½ Señor")}),
+         Padded("Caf\x82 \xab Se\xa4or"), "Café ½ Señor"},
+        {"euro and section sign do nothing", Type(u"5 € §3"), Padded("5  3"), "5  3"},
+        {"backspace over an umlaut", Type(u"Tür\b\bee"), Padded("Tee"), "Tee"},
+        {"ASCII stays as it was", Type(u"ich rechne gern"), Padded("ich rechne gern"),
+         "ich rechne gern"},
+        {"the limit of 1024 at an umlaut", Joined({Type(std::u16string(1023, u'a')), Type(u"äö")}),
+         std::string(31, 'a') + "\x84", std::string(1023, 'a') + "ä"},
+    };
+    for (const DiaryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir.path + "Diaries/ANNA.txt");
+        std::vector<UiStep> steps = Joined({{WaitFor("Schreibe etwas in dein Tagebuch :")},
+                                            c.keys,
+                                            {Snap(), Return(), WaitFor("Gespeichert!"), Return()}});
+        RunScript(steps);
+        WriteDiaryEntry();
+        ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+        EXPECT_EQ(DiaryField(Snapshots().at(0)), c.field);
+        const std::string diary = dir.Read("Diaries/ANNA.txt");
+        EXPECT_TRUE(MatchesWhole(diary.substr(0, 20), kStamp)) << diary;
+        EXPECT_EQ(diary.substr(std::min<size_t>(20, diary.size())), c.diary + "\n");
+    }
+    // The protocol's note stays as it was, one per entry.
+    std::string notes;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        notes += kStamp + std::string("In das Tagebuch geschrieben\n");
+    EXPECT_TRUE(MatchesWhole(dir.Read("Protocols/ANNA.txt"), notes));
+}
+
+namespace {
+// The screen while the viewer's box for `path` waits for its key.
+std::vector<Cell> ViewerScreen(const std::string& path) {
+    RunScript({Snap(), Return()});
+    EXPECT_EQ(ShowTextFile(path), 1) << path;
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
+    return Snapshots().empty() ? std::vector<Cell>{} : Snapshots().at(0);
+}
+
+// The screen of the viewer's box holding `text`, as the viewer showed every
+// journal before it knew UTF-8.
+std::vector<Cell> BoxScreen(const std::string& text) {
+    RunScript({Snap(), Return()});
+    Glyphbox_MessageBox(text, "", 1, 15, 1, 0, 0);
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
+    return Snapshots().empty() ? std::vector<Cell>{} : Snapshots().at(0);
+}
+
+struct ViewerCase {
+    const char* name;
+    std::string file;
+    std::string shown;  // in code page 437
+};
+}  // namespace
+
+// Each line decides for itself: valid UTF-8 is decoded, anything else shows
+// its bytes in code page 437.
+TEST_F(JournalScreens, ViewerDecodesUtf8LinesAndShowsOthersByTheirBytes) {
+    const ViewerCase cases[] = {
+        {"UTF-8", "07.03.2011 16:05:09 schön Straße Übung\n07.03.2011 16:06:00 Café ½\n",
+         "07.03.2011 16:05:09 " + kSchoenInCp437 + "\n07.03.2011 16:06:00 Caf\x82 \xab\n"},
+        {"UTF-8 beyond the code page", "5 € § ♪ \U0001F600\n", "5 ? ? ? ?\n"},
+        {"Latin-1",
+         "sch\xf6n Stra\xdf"
+         "e\r\n\xdc"
+         "bung\r\n",
+         "sch\xf6n Stra\xdf"
+         "e\n\xdc"
+         "bung\n"},
+        {"mixed", "schön\r\nsch\xf6n\nsch\x94n\nschoen\nschön \xe4rger\n\xc3\xa4",
+         "sch\x94n\nsch\xf6n\nsch\x94n\nschoen\nsch\xc3\xb6n \xe4rger\n\x84\n"},
+    };
+    for (const ViewerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("Diaries/ANNA.txt", c.file);
+        EXPECT_EQ(ScreenText(ViewerScreen(DiaryPath())), ScreenText(BoxScreen(c.shown)));
+    }
+}
+
+// Every kind of journal there was before the diary kept umlauts (the
+// program's own lines, CR LF from Windows, hand edits in Latin-1, code page
+// 437 or Windows-1252) shows exactly as the viewer showed it then: the lines
+// as read, byte for byte.
+TEST_F(JournalScreens, EveryOldJournalShowsAsBefore) {
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"protocol of every entry",
+         "07.03.2011 16:05:09 Name auf ANNA geaendert\n"
+         "07.03.2011 16:10:00 \"Plus bis 100 einfach\" 4.5 Minuten gespielt (Note 1, 100.0%)\n"
+         "07.03.2011 16:12:00 \"Malnehmen mit 7\" nach 0.5 Minuten abgebrochen (10.0%)\n"
+         "07.03.2011 16:13:00 Rekord gebrochen\n"
+         "07.03.2011 16:14:00 Rekord gebrochen, BEN wurde geschlagen\n"
+         "07.03.2011 16:15:00 In das Tagebuch geschrieben\n"},
+        {"diary from Windows",
+         "07.03.2011 16:05:09 ich rechne gern\r\n07.03.2011 16:06:00    \r\n"
+         "07.03.2011 16:07:00 letzte Zeile"},
+        {"Latin-1",
+         "07.03.2011 16:05:09 sch\xf6n, Gr\xfc\xdf"
+         "e, \xc4rger\n"},
+        {"code page 437",
+         "07.03.2011 16:05:09 sch\x94n, Gr\x81\xe1"
+         "e\r\n"},
+        {"Windows-1252", "\x84Hallo\x93 5 \x80\n"},
+        {"controls and pictures", std::string("\x01 \x03 \x7f\ttab\n\x0e\x1b", 12)},
+        {"empty lines", "\n\n eins\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {DiaryPath(), ProtocolPath()}) {
+            dir.Write(path.substr(dir.path.size()), c.file);
+            std::string read;
+            ASSERT_EQ(ReadJournalText(path, read), 1);
+            EXPECT_EQ(ScreenText(ViewerScreen(path)), ScreenText(BoxScreen(read))) << path;
+        }
+    }
 }

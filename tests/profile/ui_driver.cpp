@@ -163,6 +163,12 @@ std::vector<UiStep> Type(const std::string& text) {
     return keys;
 }
 
+std::vector<UiStep> Type(const std::u16string& text) {
+    std::vector<UiStep> keys;
+    for (const char16_t c : text) keys.push_back(Key(KeySymbolOf(c), c));
+    return keys;
+}
+
 void RunScript(std::vector<UiStep> steps) {
     script = std::move(steps);
     next = 0;

@@ -43,6 +43,8 @@ UiStep Close();
 UiStep Call(std::function<void()> call);
 // One key per character of `text`.
 std::vector<UiStep> Type(const std::string& text);
+// One key per character of `text`, as a German keyboard types it (umlauts).
+std::vector<UiStep> Type(const std::u16string& text);
 
 // Sets the script and the hook; clears the snapshots and QuitRequested.
 void RunScript(std::vector<UiStep> steps);
