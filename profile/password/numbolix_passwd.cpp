@@ -4,7 +4,9 @@
 //   numbolix-passwd [--file PATH]
 //
 // Reads the new password from the terminal without echo (asked twice), or as
-// one line from standard input when that is not a terminal.
+// one line from standard input when that is not a terminal. A password the
+// game's password box cannot type is refused with the reason: asked again at
+// the terminal, exit status 1 from standard input.
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,8 +67,15 @@ int main(int argc, char** argv) {
     bool ok = false;
     std::string password;
     if (isatty(STDIN_FILENO)) {
-        password = AskHidden("Neues Passwort: ", ok);
-        if (!ok) return 1;
+        // A password the game cannot type would lock the name change for good:
+        // it is asked again until one fits or the input ends.
+        while (true) {
+            password = AskHidden("Neues Passwort: ", ok);
+            if (!ok) return 1;
+            const std::string problem = PasswordProblem(password);
+            if (problem.empty()) break;
+            std::cerr << problem << " Bitte ein anderes (Strg+D bricht ab).\n";
+        }
         bool again = false;
         const std::string repeated = AskHidden("Passwort wiederholen: ", again);
         if (!again || repeated != password) {

@@ -142,12 +142,16 @@ std::string HashPassword(const std::string& password) {
 
 std::string PasswordProblem(const std::string& password) {
     if (password.empty()) return "Das Passwort ist leer.";
-    if (password.size() > 16) return "Das Passwort ist laenger als 16 Zeichen.";
+    // Before the length: an umlaut takes two bytes, and a password of 16
+    // characters with one is refused for the umlaut, not for its length.
     for (const char c : password) {
         const auto code = static_cast<unsigned char>(c);
         if (code < 32 || code >= 127) {
-            return "Das Passwort enthaelt ein Zeichen, das die Passwort-Eingabe nicht annimmt.";
+            return "Das Passwort enthaelt ein Zeichen, das die Passwort-Eingabe im Spiel nicht "
+                   "annimmt: dort gehen nur A-Z, a-z, 0-9, das Leerzeichen und "
+                   "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ (statt Umlauten ae, oe, ue und ss).";
         }
     }
+    if (password.size() > 16) return "Das Passwort ist laenger als 16 Zeichen.";
     return "";
 }

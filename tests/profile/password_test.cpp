@@ -1,10 +1,16 @@
 #include <crypt.h>
 #include <gtest/gtest.h>
-
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "password.h"
 #include "program_dir.h"
@@ -113,12 +119,37 @@ TEST(PasswordMatches, ATooCostlyHashMatchesNothingAndReturnsAtOnce) {
 }
 
 TEST(PasswordProblem, WhatThePasswordBoxCannotTake) {
-    EXPECT_EQ(PasswordProblem("Mama 2"), "");
-    EXPECT_EQ(PasswordProblem(std::string(16, 'x')), "");
-    EXPECT_NE(PasswordProblem(""), "");
-    EXPECT_NE(PasswordProblem(std::string(17, 'x')), "");
-    EXPECT_NE(PasswordProblem("a\tb"), "");
-    EXPECT_NE(PasswordProblem("\xe4rger"), "");
+    const char* const kCharacter = "nicht annimmt";
+    const struct {
+        std::string password;
+        const char* reason;  // a part of it; "" for a password that fits
+    } cases[] = {
+        {"Mama 2", ""},
+        {std::string(16, 'x'), ""},
+        {" !\"#$%&'()*+,-./", ""},
+        {"09:;<=>?@[\\]^_`", ""},
+        {"{|}~AZaz", ""},
+        {"", "leer"},
+        {std::string(17, 'x'), "laenger als 16"},
+        {"a\tb", kCharacter},
+        {"a\x7f", kCharacter},
+        {"\xe4rger", kCharacter},      // Latin-1
+        {"Sch\xc3\xb6n", kCharacter},  // UTF-8
+        {"Gr\xc3\xbc\xc3\x9f"
+         "e",
+         kCharacter},  // UTF-8, ü and ß
+        {"Stra\xc3\x9f"
+         "e 1234567890",
+         kCharacter},  // 16 characters in 17 bytes: the umlaut is why
+    };
+    for (const auto& c : cases) {
+        const std::string problem = PasswordProblem(c.password);
+        if (*c.reason == 0) {
+            EXPECT_EQ(problem, "") << c.password;
+        } else {
+            EXPECT_NE(problem.find(c.reason), std::string::npos) << c.password << ": " << problem;
+        }
+    }
 }
 
 namespace {
@@ -159,14 +190,108 @@ TEST(NumbolixPasswd, StoresOnlyAHashThatTheNameChangeAccepts) {
 }
 
 TEST(NumbolixPasswd, RefusesWhatTheBoxCannotTypeAndChangesNothing) {
-    const char* refused[] = {"", "\n", "siebzehn Zeichen!\n"};
-    for (const char* input : refused) {
+    const struct {
+        const char* input;
+        const char* reason;
+    } refused[] = {
+        {"", "Kein Passwort gelesen."},
+        {"\n", "Das Passwort ist leer."},
+        {"siebzehn Zeichen!\n", "laenger als 16 Zeichen"},
+        {"Sch\xc3\xb6n\n", "nicht annimmt"},
+        {"Sch\xf6n\n", "nicht annimmt"},
+    };
+    for (const auto& c : refused) {
         TempProgramDir dir;
         dir.WriteSettings("[GENERAL]\nNAME_CHANGE_PASSWORD=alt\n");
-        const ToolRun run = RunPasswdTool("--file '" + dir.path + "Numbolix.ini'", input);
-        EXPECT_EQ(run.status, 1) << input;
-        EXPECT_EQ(dir.Read("Numbolix.ini"), "[GENERAL]\nNAME_CHANGE_PASSWORD=alt\n") << input;
+        const ToolRun run = RunPasswdTool("--file '" + dir.path + "Numbolix.ini'", c.input);
+        EXPECT_EQ(run.status, 1) << c.input;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Nichts geaendert."), std::string::npos) << run.output;
+        EXPECT_EQ(dir.Read("Numbolix.ini"), "[GENERAL]\nNAME_CHANGE_PASSWORD=alt\n") << c.input;
     }
+}
+
+namespace {
+// The tool on a terminal of its own. Each answer is typed once the tool asks
+// for it: its prompt shown and the echo off (the tool flushes what was typed
+// before). "\x04" ends the input.
+ToolRun RunPasswdOnTerminal(const std::string& file, const std::vector<std::string>& answers) {
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) return {-1, ""};
+    if (child == 0) {
+        const std::string tool = RuntimeDir() + "/numbolix-passwd";
+        execl(tool.c_str(), tool.c_str(), "--file", file.c_str(), nullptr);
+        _exit(127);
+    }
+    std::string output;
+    auto prompts = [&] {
+        size_t count = 0;
+        for (const char* prompt : {"Neues Passwort: ", "Passwort wiederholen: "}) {
+            for (size_t at = output.find(prompt); at != std::string::npos;
+                 at = output.find(prompt, at + 1))
+                ++count;
+        }
+        return count;
+    };
+    auto echoOff = [&] {
+        termios modes{};
+        return tcgetattr(terminal, &modes) == 0 && (modes.c_lflag & ECHO) == 0;
+    };
+    int status = -1;
+    size_t answered = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd readable{terminal, POLLIN, 0};
+        if (poll(&readable, 1, 10) > 0) {
+            char buffer[256];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n > 0) output.append(buffer, static_cast<size_t>(n));
+        }
+        if (answered < answers.size() && prompts() > answered && echoOff()) {
+            const std::string& answer = answers[answered++];
+            EXPECT_EQ(write(terminal, answer.data(), answer.size()),
+                      static_cast<ssize_t>(answer.size()));
+        }
+        int waited = 0;
+        if (waitpid(child, &waited, WNOHANG) == child) {
+            status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+            break;
+        }
+    }
+    if (status == -1) {
+        ADD_FAILURE() << "the tool did not end:\n" << output;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    close(terminal);
+    return {status, output};
+}
+}  // namespace
+
+// Typed at the terminal, a password the game cannot type is refused with the
+// reason and asked for again, so that nobody locks a child out.
+TEST(NumbolixPasswd, AtTheTerminalARefusedPasswordIsAskedAgain) {
+    TempProgramDir dir;
+    dir.WriteSettings("[GENERAL]\nNAME_CHANGE_PASSWORD=alt\n");
+    const std::string file = dir.path + "Numbolix.ini";
+    const ToolRun run =
+        RunPasswdOnTerminal(file, {"Sch\xc3\xb6n 7\n", "\t\n", "Schoen 7\n", "Schoen 7\n"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    size_t reasons = 0;
+    for (size_t at = run.output.find("nicht annimmt"); at != std::string::npos;
+         at = run.output.find("nicht annimmt", at + 1))
+        ++reasons;
+    EXPECT_EQ(reasons, 2u) << run.output;
+    const std::string stored = IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", file);
+    EXPECT_TRUE(PasswordMatches("Schoen 7", stored)) << stored;
+
+    // Ending the input instead writes nothing.
+    dir.WriteSettings("[GENERAL]\nNAME_CHANGE_PASSWORD=alt\n");
+    const ToolRun ended = RunPasswdOnTerminal(file, {"Sch\xc3\xb6n\n", "\x04"});
+    EXPECT_EQ(ended.status, 1) << ended.output;
+    EXPECT_NE(ended.output.find("nicht annimmt"), std::string::npos) << ended.output;
+    EXPECT_EQ(dir.Read("Numbolix.ini"), "[GENERAL]\nNAME_CHANGE_PASSWORD=alt\n");
 }
 
 TEST(NumbolixPasswd, UnknownOptionsShowTheUsage) {
