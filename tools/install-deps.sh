@@ -17,9 +17,10 @@ run_packages=(
 )
 
 # Tests, the sanitizer build (llvm: its symbolizer names the frames of a
-# report), fuzzing, lint, the install check and the data tools.
+# report), fuzzing, lint, the install check and the data tools; setxkbmap
+# and the layouts give a test a German keyboard.
 dev_packages=(
-  xvfb xauth x11-utils xdotool libxtst-dev
+  xvfb xauth x11-utils xdotool libxtst-dev x11-xkb-utils xkb-data
   libgtest-dev libbenchmark-dev
   clang clang-format clang-tidy cppcheck
   xfonts-terminus-dos espeak-ng sox imagemagick

@@ -3,11 +3,13 @@
 // screenshots, exit status, the files the program writes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -560,5 +562,59 @@ TEST(E2e, WindowClosedDuringADrillEndsNormallyAndKeepsTheSettings) {
     EXPECT_TRUE(ContainsMatch(Protocol(s), std::string(kStamp) +
                                                "\"Plus bis 100 einfach\" nach \\d+\\.\\d Minuten "
                                                "abgebrochen \\(10\\.0%\\)\n$"))
+        << Protocol(s);
+}
+
+// 10. A German child's own words, typed on a German keyboard: umlauts, ß and
+// an accent by its dead key show while she types, the diary keeps them as
+// UTF-8 and shows them back; the euro sign, which the font lacks, does
+// nothing.
+TEST(E2e, DiaryKeepsUmlautsTypedOnAGermanKeyboard) {
+    ProgramSession s(kAnna);
+    // Xvfb starts with an American layout, on which no key types an umlaut.
+    ASSERT_EQ(s.x.RunTool({"setxkbmap", "de"}), 0);
+    // One entry: typed by `type`, shown in the field as `shown`, saved.
+    auto writeEntry = [&](const std::function<void()>& type, const std::string& shown) {
+        const std::string prompt = "Schreibe etwas in dein Tagebuch : ";
+        ASSERT_TRUE(s.ChooseMenuEntry("In das Tagebuch schreiben"));
+        ASSERT_TRUE(s.WaitForScreen(prompt));
+        type();
+        ASSERT_TRUE(s.WaitForScreen(prompt + shown + " "));
+        s.program.Key("Return");
+        ASSERT_TRUE(s.WaitForScreen("Gespeichert!"));
+        s.program.Key("Return");
+        ASSERT_TRUE(s.WaitForScreenWithout("Gespeichert!"));
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        writeEntry([&] { s.program.Type("schön Straße Übung"); }, "schön Straße Übung"));
+    ASSERT_NO_FATAL_FAILURE(writeEntry(
+        [&] {
+            s.program.Type("Caf");
+            s.program.Key("dead_acute e");
+            s.program.Type(" 5€ ok");
+        },
+        "Café 5 ok"));
+
+    ASSERT_TRUE(s.ChooseMenuEntry("Tagebuch ansehen"));
+    ASSERT_TRUE(s.WaitForScreen(" schön Straße Übung"));
+    EXPECT_TRUE(ContainsMatch(s.Screen(), std::string(kStamp) + "schön Straße Übung"))
+        << s.Screen();
+    EXPECT_TRUE(ContainsMatch(s.Screen(), std::string(kStamp) + "Café 5 ok")) << s.Screen();
+    s.program.Key("Return");
+    ASSERT_TRUE(s.WaitForScreenWithout(" schön Straße Übung"));
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
+
+    const std::string diary = s.dir.Read("Diaries/ANNA.txt");
+    std::istringstream lines(diary);
+    std::vector<std::string> entries;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(MatchesWhole(line.substr(0, 20), kStamp)) << diary;
+        entries.push_back(line.substr(std::min<size_t>(20, line.size())));
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"schön Straße Übung", "Café 5 ok"})) << diary;
+    EXPECT_EQ(diary.back(), '\n');
+    EXPECT_TRUE(ContainsMatch(Protocol(s), std::string("^") + kStamp +
+                                               "In das Tagebuch geschrieben\n" + kStamp +
+                                               "In das Tagebuch geschrieben\n$"))
         << Protocol(s);
 }

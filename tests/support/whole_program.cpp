@@ -289,6 +289,10 @@ void XServer::Key(const std::string& keys) {
     EXPECT_EQ(RunTool(arguments), 0) << "xdotool key " << keys;
 }
 
+void XServer::Type(const std::string& text) {
+    EXPECT_EQ(RunTool({"xdotool", "type", "--delay", "30", text}), 0) << "xdotool type " << text;
+}
+
 void XServer::CloseWindow(XWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -432,6 +436,13 @@ void RunningProgram::Key(const std::string& keys) {
     if (!window) return;
     server.Focus(window);
     server.Key(keys);
+}
+
+void RunningProgram::Type(const std::string& text) {
+    XWindow window = WindowForAction();
+    if (!window) return;
+    server.Focus(window);
+    server.Type(text);
 }
 
 void RunningProgram::CloseWindow() {

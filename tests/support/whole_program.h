@@ -46,6 +46,9 @@ struct XServer {
     // Types through XTEST into whatever has the focus (xdotool key syntax:
     // "Escape", "Return", "a b c").
     void Key(const std::string& keys);
+    // Types `text` (UTF-8) through XTEST with the keys of the server's layout,
+    // Shift and AltGr included (xdotool type).
+    void Type(const std::string& text);
     // A window manager's close request: WM_DELETE_WINDOW sent to the window.
     void CloseWindow(XWindow window);
     // Ends the server as a crash would (SIGKILL), after closing our own
@@ -92,6 +95,8 @@ struct RunningProgram {
     WindowGeometry Geometry();
     // Focuses the main window, then types (xdotool key syntax).
     void Key(const std::string& keys);
+    // Focuses the main window, then types `text` as XServer::Type does.
+    void Type(const std::string& text);
     void CloseWindow();
 
     // Waits for the start-up message box (titled with the executable's full
