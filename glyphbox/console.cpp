@@ -12,6 +12,10 @@ ConsoleState console;
 FrameStyleRecord* FrameStyle = nullptr;
 
 namespace {
+// What presenting a frame draws: the console, handed to the layer below.
+const FrameRenderer kRenderer = {Glyphbox_Render, Glyphbox_FrameChanged, Glyphbox_RenderCount,
+                                 Glyphbox_DumpScreen};
+
 void ResetConsoleState() {
     ScreenBuffer.cells.clear();
     ScreenBuffer.width = ScreenBuffer.height = 0;
@@ -71,6 +75,7 @@ int Glyphbox_CreateBuffer(int columns, int rows, int fillCharacter, int fillFore
 int Glyphbox_Init(const std::string& fontPath, int resizingMethod, int columns, int rows,
                   int fillCharacter, int fillForeground, int fillBackground) {
     ResetConsoleState();
+    Vidl_SetFrameRenderer(kRenderer);
     if (!Glyphbox_LoadPalette("EGA.dat")) return -1;
     if (TTF_Init() == -1) return -2;
     if (!Glyphbox_CreateBuffer(columns, rows, fillCharacter, fillForeground, fillBackground)) {
@@ -90,8 +95,10 @@ int Glyphbox_Init(const std::string& fontPath, int resizingMethod, int columns, 
 }
 
 void Glyphbox_Quit() {
-    // The timer thread must stop touching the phases before anything goes.
+    // The timer thread must stop touching the phases before anything goes,
+    // and no frame may draw what is being freed.
     Glyphbox_StopBlinkTimers();
+    Vidl_SetFrameRenderer(FrameRenderer{});
 
     ScreenBuffer.cells.clear();
     ScreenBuffer.cells.shrink_to_fit();

@@ -32,6 +32,17 @@ void Vidl_SetFrameRate(int framesPerSecond);
 // set, waits and widget loops return at once.
 extern int32_t QuitRequested;
 
+// What presenting a frame asks of the console that draws into the window. The
+// console sits above this layer: it hands these over at its start-up and
+// takes them back at its shut-down. Without them a frame is only paced.
+struct FrameRenderer {
+    void (*render)(int opacity);  // the whole picture into the back buffer
+    int (*changed)();             // 1 when render(255) would now give another picture
+    uint32_t (*renderCount)();    // pictures rendered so far, presented or not
+    void (*presented)();          // after every presented frame
+};
+void Vidl_SetFrameRenderer(const FrameRenderer& renderer);  // FrameRenderer{}: none
+
 // Render the screen buffer, wait for the frame's turn, swap.
 void Vidl_PresentFrame();
 

@@ -133,6 +133,22 @@ TEST_F(Frames, CaptureGivesThePictureOnScreen) {
     EXPECT_EQ(Read(8, 22), (Pixel{0, 0, 170}));
 }
 
+int framesHooked = 0;
+
+// The console hands its renderer to the frames at its start-up and takes it
+// back at its shut-down: a frame in between draws nothing that is gone.
+TEST_F(Frames, OnlyAStartedConsoleIsDrawn) {
+    Glyphbox_Quit();
+    const uint32_t rendered = Glyphbox_RenderCount();
+    framesHooked = 0;
+    Vidl_SetFrameHook([] { ++framesHooked; });
+    Vidl_PresentFrame();
+    EXPECT_EQ(Glyphbox_RenderCount(), rendered);
+    EXPECT_EQ(framesHooked, 1);  // paced and hooked all the same
+    ASSERT_EQ(Glyphbox_Init("Data/Fonts/Test.fon", 1, 80, 50, 0, 15, 0), 1);
+    EXPECT_TRUE(PresentDraws());
+}
+
 // A window of another client put over ours and taken away again exposes it.
 TEST_F(Frames, ExposedWindowIsDrawnAgain) {
     SDL_EventState(SDL_VIDEOEXPOSE, SDL_ENABLE);
