@@ -1,5 +1,6 @@
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,14 +39,19 @@ void DrawAtlasCell(int code, int x, int y) {
                               static_cast<float>(console.cellHeight));
 }
 
-const Cell& CellAt(int column, int row) {
-    return ScreenBuffer.cells[static_cast<size_t>(row) * static_cast<size_t>(ScreenBuffer.width) +
-                              static_cast<size_t>(column)];
-}
-
 uint32_t Packed(const PaletteEntry& colour) {
     return (static_cast<uint32_t>(colour.red) << 16) | (static_cast<uint32_t>(colour.green) << 8) |
            colour.blue;
+}
+
+PaletteEntry Unpacked(uint32_t packed) {
+    return {static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 8),
+            static_cast<uint8_t>(packed)};
+}
+
+void SetColour(uint32_t packed, uint8_t alpha) {
+    const PaletteEntry colour = Unpacked(packed);
+    glColor4ub(colour.red, colour.green, colour.blue, alpha);
 }
 
 FrameInputs CurrentInputs(int opacity) {
@@ -63,8 +69,8 @@ FrameInputs CurrentInputs(int opacity) {
     return inputs;
 }
 
-// What every cell shows now: the one rule that both the drawing and the
-// question whether anything changed go by.
+// What every cell shows now: the one rule that both ways of drawing (the cell
+// cache and the two passes) and the question whether anything changed go by.
 void ResolveCells(std::vector<DrawnCell>& out) {
     const int width = ScreenBuffer.width;
     const int height = ScreenBuffer.height;
@@ -106,64 +112,41 @@ void Remember(const FrameInputs& inputs, bool buildsOn) {
     console.frameDrawn = buildsOn;
 }
 
-// Every cell straight into the back buffer, backgrounds first, then glyphs:
-// the picture the cell cache must give, and the way where there is none.
+// Every cell of console.wantedCells straight into the back buffer,
+// backgrounds first, then glyphs: the picture the cell cache must give, and
+// the way where there is none.
 void DrawTwoPass(int opacity) {
     const GridOffset offset = CurrentGridOffset();
-    // A toggle on the timer thread during the frame shows from the next frame on.
-    const int attributePhase = console.attributeBlinkPhase.load();
-    const int cursorColumn = console.cursorColumn;
-    const int cursorRow = console.cursorRow;
     const auto alpha = static_cast<uint8_t>(opacity & 255);
-    const int width = ScreenBuffer.width;
-    const int height = ScreenBuffer.height;
-    int pointerColumn = 0;
-    int pointerRow = 0;
-    Glyphbox_MouseToCell(pointerColumn, pointerRow);
-    const bool highlight = console.pointerHighlight != 0;
+    const std::vector<DrawnCell>& cells = console.wantedCells;
+    const auto columns = static_cast<size_t>(std::max(ScreenBuffer.width, 1));
+    auto x = [&](size_t i) { return offset.x + static_cast<int>(i % columns) * console.cellWidth; };
+    auto y = [&](size_t i) {
+        return offset.y + static_cast<int>(i / columns) * console.cellHeight;
+    };
 
     if (opacity == 255) glClear(GL_COLOR_BUFFER_BIT);
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glBegin(GL_QUADS);
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            const Cell& cell = CellAt(c, r);
-            const bool underPointer = highlight && c == pointerColumn && r == pointerRow;
-            const PaletteEntry& colour = Colour(underPointer ? cell.foreground : cell.background);
-            Glyphbox_DrawColorQuad(offset.x + c * console.cellWidth,
-                                   offset.y + r * console.cellHeight, console.cellWidth,
-                                   console.cellHeight, colour.red, colour.green, colour.blue,
-                                   alpha);
-        }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const PaletteEntry colour = Unpacked(cells[i].background);
+        Glyphbox_DrawColorQuad(x(i), y(i), console.cellWidth, console.cellHeight, colour.red,
+                               colour.green, colour.blue, alpha);
     }
     glEnd();
 
     glBindTexture(GL_TEXTURE_2D, AtlasTexture());
     glBegin(GL_QUADS);
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            const Cell& cell = CellAt(c, r);
-            const bool underPointer = highlight && c == pointerColumn && r == pointerRow;
-            const int index = underPointer ? cell.background : cell.foreground;
-            const int x = offset.x + c * console.cellWidth;
-            const int y = offset.y + r * console.cellHeight;
-            bool glyphDrawn = false;
-            if (cell.character != 0 && cell.character != 32) {
-                const PaletteEntry& colour =
-                    Colour(attributePhase == 1 && cell.blink != 0 ? 14 : index);
-                glColor4ub(colour.red, colour.green, colour.blue, alpha);
-                DrawAtlasCell(cell.character, x, y);
-                glyphDrawn = true;
-            }
-            if (console.cursorVisible != 0 && console.cursorBlinkPhase.load() == 1 &&
-                c == cursorColumn && r == cursorRow) {
-                if (!glyphDrawn) {
-                    const PaletteEntry& colour = Colour(index);
-                    glColor4ub(colour.red, colour.green, colour.blue, alpha);
-                }
-                DrawAtlasCell(console.cursorCharacter, x, y);
-            }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const DrawnCell& cell = cells[i];
+        if (cell.glyph >= 0) {
+            SetColour(cell.glyphColour, alpha);
+            DrawAtlasCell(cell.glyph, x(i), y(i));
+        }
+        if (cell.cursor >= 0) {
+            SetColour(cell.cursorColour, alpha);
+            DrawAtlasCell(cell.cursor, x(i), y(i));
         }
     }
     glEnd();
