@@ -16,32 +16,13 @@ namespace {
 const FrameRenderer kRenderer = {Glyphbox_Render, Glyphbox_FrameChanged, Glyphbox_RenderCount,
                                  Glyphbox_DumpScreen};
 
-void ResetConsoleState() {
-    ScreenBuffer.cells.clear();
-    ScreenBuffer.width = ScreenBuffer.height = 0;
-    console.font = nullptr;
-    console.fontFace = -1;
-    console.cellWidth = console.cellHeight = 0;
-    console.atlasTexture = 0;
-    console.atlasUploadTried = false;
-    console.atlasPixels.clear();
-    console.atlasWidth = console.atlasHeight = 0;
-    console.attributeBlinkPhase.store(0);
-    console.cursorBlinkPhase.store(0);
-    console.attributeBlinkTimer = nullptr;
-    console.cursorBlinkTimer = nullptr;
-    console.cursorVisible = 0;
-    console.cursorColumn = console.cursorRow = 0;
-    console.cursorCharacter = 95;
-    console.pointerHighlight = 1;
-    // Names of an earlier context mean nothing in this one.
-    console.cacheFramebuffer = console.cacheTexture = 0;
-    console.cacheWidth = console.cacheHeight = 0;
-    console.useCellCache = true;
-    console.frameDrawn = false;
-    console.drawnCells.clear();
+// The console as before its start-up. GL names and the font are forgotten,
+// not freed: after a shut-down they are gone already, and names of an earlier
+// context mean nothing in this one.
+void ForgetConsoleState() {
+    ScreenBuffer = ScreenBufferState{};
+    console = ConsoleState{};
     FrameStyle = nullptr;
-    QuitRequested = 0;
 }
 }  // namespace
 
@@ -62,8 +43,7 @@ int Glyphbox_CreateBuffer(int columns, int rows, int fillCharacter, int fillFore
         ScreenBuffer.cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows),
                                   Cell{fillCharacter, fillForeground, fillBackground, 0});
     } catch (const std::bad_alloc&) {
-        ScreenBuffer.cells.clear();
-        ScreenBuffer.width = ScreenBuffer.height = 0;
+        ScreenBuffer = ScreenBufferState{};
         return 0;
     }
     ScreenBuffer.width = columns;
@@ -74,7 +54,8 @@ int Glyphbox_CreateBuffer(int columns, int rows, int fillCharacter, int fillFore
 
 int Glyphbox_Init(const std::string& fontPath, int resizingMethod, int columns, int rows,
                   int fillCharacter, int fillForeground, int fillBackground) {
-    ResetConsoleState();
+    ForgetConsoleState();
+    QuitRequested = 0;
     Vidl_SetFrameRenderer(kRenderer);
     if (!Glyphbox_LoadPalette("EGA.dat")) return -1;
     if (TTF_Init() == -1) return -2;
@@ -100,21 +81,11 @@ void Glyphbox_Quit() {
     Glyphbox_StopBlinkTimers();
     Vidl_SetFrameRenderer(FrameRenderer{});
 
-    ScreenBuffer.cells.clear();
-    ScreenBuffer.cells.shrink_to_fit();
-    ScreenBuffer.width = ScreenBuffer.height = 0;
     delete FrameStyle;
-    FrameStyle = nullptr;
-
     Glyphbox_DropCellCache();
     if (console.atlasTexture) glDeleteTextures(1, &console.atlasTexture);
-    console.atlasTexture = 0;
-    console.atlasPixels.clear();
-    console.atlasPixels.shrink_to_fit();
+    // SDL_ttf reads the open font from its bytes: close it before they go.
     if (console.font) TTF_CloseFont(console.font);
-    console.font = nullptr;
-    console.fontFace = -1;
-    console.fontBytes.clear();
-    console.fontBytes.shrink_to_fit();
+    ForgetConsoleState();
     if (TTF_WasInit()) TTF_Quit();
 }

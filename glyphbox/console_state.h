@@ -43,6 +43,27 @@ struct LargeBlockFree {
     void operator()(uint32_t* block) const { Platform_FreeLargeBlock(block); }
 };
 
+// A blink phase: SDL's timer thread flips it, the renderer reads it. Copying
+// takes its value, so that the whole console state resets by one assignment.
+class BlinkPhase {
+public:
+    BlinkPhase() = default;
+    BlinkPhase(const BlinkPhase& other) : value(other.load()) {}
+    BlinkPhase& operator=(const BlinkPhase& other) {
+        if (this != &other) value.store(other.load());
+        return *this;
+    }
+    ~BlinkPhase() = default;
+    int load() const { return value.load(); }
+    void store(int phase) { value.store(phase); }
+
+private:
+    std::atomic<int> value{0};
+};
+
+// Everything the console holds from its start-up to its shut-down. A fresh
+// value is the console before its start-up: both assign one, so the start
+// values are written down once, here.
 struct ConsoleState {
     // Glyph atlas.
     TTF_Font* font = nullptr;
@@ -60,9 +81,8 @@ struct ConsoleState {
     GLuint atlasTexture = 0;
     bool atlasUploadTried = false;
 
-    // Blink phases are written by SDL's timer thread and read by the renderer.
-    std::atomic<int> attributeBlinkPhase{0};
-    std::atomic<int> cursorBlinkPhase{0};
+    BlinkPhase attributeBlinkPhase;
+    BlinkPhase cursorBlinkPhase;
     SDL_TimerID attributeBlinkTimer = nullptr;
     SDL_TimerID cursorBlinkTimer = nullptr;
 
@@ -78,7 +98,6 @@ struct ConsoleState {
     FrameInputs drawnInputs;
     std::vector<DrawnCell> drawnCells;
     std::vector<DrawnCell> wantedCells;  // the frame being worked out, kept to spare allocations
-    uint32_t renderCount = 0;
     // The window's picture kept between frames, in memory (rows from the
     // bottom), and the texture behind a framebuffer object that takes it to
     // the window a band of rows at a time; 0 where the GL has none.

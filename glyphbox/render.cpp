@@ -14,6 +14,9 @@ GridOffset CurrentGridOffset() {
 }
 
 namespace {
+// Frames rendered since the program started, across console restarts, so that
+// a count once seen never stands for another frame.
+uint32_t renderCount = 0;
 
 // Cells hold palette indices; anything a caller stored outside 0 to 15 is
 // taken modulo 16 so the palette is never read past its end.
@@ -181,7 +184,7 @@ void Glyphbox_DrawTexturedQuad(float atlasWidth, float atlasHeight, int x, int y
 }
 
 void Glyphbox_Render(int opacity) {
-    ++console.renderCount;
+    ++renderCount;
     const bool cached = opacity == 255 && console.useCellCache && PrepareCellCache();
     const FrameInputs inputs = CurrentInputs(opacity);
     ResolveCells(console.wantedCells);
@@ -204,7 +207,7 @@ int Glyphbox_FrameChanged() {
 }
 
 uint32_t Glyphbox_RenderCount() {
-    return console.renderCount;
+    return renderCount;
 }
 
 int Glyphbox_UseCellCache(int on) {

@@ -53,6 +53,34 @@ TEST_F(ConsoleStart, LeavesEveryCellFilledAndTheCursorHiddenAndThePointerOnTheFi
     EXPECT_EQ(row, 0);
 }
 
+// Shut-down and a new start-up leave nothing of the run before.
+TEST_F(ConsoleStart, ARestartStartsFromTheSameValues) {
+    ASSERT_EQ(Start(640, 480, 80, 50), 1);
+    Glyphbox_StopBlinkTimers();
+    Glyphbox_ShowCursor(1);
+    Glyphbox_SetCursorBlinkPhase(1);
+    Glyphbox_SetAttributeBlinkPhase(1);
+    Glyphbox_PutCell('A', 0, 0, 4, 1, 1);
+    QuitRequested = 1;
+    Glyphbox_Quit();
+    EXPECT_TRUE(ScreenBuffer.cells.empty());
+    EXPECT_EQ(ScreenBuffer.width, 0);
+    EXPECT_EQ(FrameStyle, nullptr);
+    EXPECT_EQ(Glyphbox_FontFace(), -1);
+    EXPECT_EQ(Glyphbox_CellWidth(), 0);
+    EXPECT_EQ(QuitRequested, 1);  // the shut-down's request stands until a start-up
+
+    ASSERT_EQ(Glyphbox_Init("Data/Fonts/Test.fon", 1, 80, 50, 0, 15, 0), 1);
+    EXPECT_EQ(QuitRequested, 0);
+    EXPECT_EQ(Glyphbox_CursorVisible(), 0);
+    EXPECT_EQ(Glyphbox_CursorBlinkPhase(), 0);
+    EXPECT_EQ(Glyphbox_AttributeBlinkPhase(), 0);
+    EXPECT_EQ(Glyphbox_CellWidth(), 8);
+    const Cell& first = ScreenBuffer.cells[0];
+    EXPECT_EQ(first.character, 0);
+    EXPECT_EQ(first.blink, 0);
+}
+
 TEST_F(ConsoleStart, BlinkPhasesStartAtZeroAndToggleAfterHalfASecond) {
     ASSERT_EQ(Start(640, 480, 80, 50), 1);
     const Uint32 started = SDL_GetTicks();
