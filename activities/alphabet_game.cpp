@@ -72,8 +72,7 @@ void RunAlphabetGame() {
         Glyphbox_ShowCursor(0);
         // The key a closed window leaves behind is an old one: a close ends the
         // run as an abort, and the program then shuts down.
-        if (QuitRequested != 0 || Vidl_WaitEndedByQuit() != 0) {
-            QuitRequested = 1;
+        if (Vidl_QuitAfterWait() != 0) {
             outcome.aborted = true;
             break;
         }

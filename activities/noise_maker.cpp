@@ -73,8 +73,7 @@ void RunNoiseMaker() {
         const int key = Vidl_GetKey(0, 0);
         // The key a closed window leaves behind is an old one: end as Escape
         // does, and let the program shut down.
-        if (Vidl_WaitEndedByQuit() != 0) QuitRequested = 1;
-        if (key == 27 || QuitRequested != 0) {
+        if (Vidl_QuitAfterWait() != 0 || key == 27) {
             Mix_HaltChannel(-1);
             Vidl_FreeSoundBank(bank);
             return;

@@ -13,16 +13,18 @@ int32_t lastGetKey = 27;
 // Whether the last of the two waits ended by the window's close request.
 bool waitEndedByQuit = false;
 
+// The one key-repeat rule: a new key acts at once, the same key again once
+// its time has come.
 int Repeat(KeyRepeat& repeat, int key) {
     const Uint32 now = SDL_GetTicks();
     if (key != repeat.lastKey) {
         repeat.lastKey = key;
-        repeat.nextRepeat = now + 500;
+        repeat.nextRepeat = now + kKeyRepeatDelayMs;
         return key;
     }
     // The tick counter wraps after 49 days; compare by difference.
     if (static_cast<int32_t>(now - repeat.nextRepeat) > 0) {
-        repeat.nextRepeat = now + 30;
+        repeat.nextRepeat = now + kKeyRepeatIntervalMs;
         return key;
     }
     return 0;
@@ -87,9 +89,41 @@ bool TakeEvent(const SDL_Event& event) {
     return false;
 }
 
+// One pass's poll as every loop makes it; see Vidl_PollEvent.
+int PollRecord(SDL_Event& record) {
+    // Bounded: the layer's repeats cannot keep one pass polling.
+    SDL_Event event;
+    for (int polled = 0; polled < kQueueLength && SDL_PollEvent(&event); ++polled) {
+        if (!TakeEvent(event)) continue;
+        record = event;
+        return 1;
+    }
+    // The kept press stands for a held key only while the keyboard holds it.
+    if (record.type == SDL_KEYDOWN && !KeyHeld(record.key.keysym.sym)) {
+        record = SDL_Event{};
+        record.type = SDL_NOEVENT;
+    }
+    return 0;
+}
+
 bool IsEditSymbol(int symbol) {
     return symbol == SDLK_UP || symbol == SDLK_DOWN || symbol == SDLK_RIGHT || symbol == SDLK_END ||
            symbol == SDLK_DELETE;
+}
+
+// The key a pass reports for its record. The line editor reads by character,
+// so typed text follows the keyboard layout, except its editing keys, which
+// it reads by symbol.
+int RepeatKey(KeyRepeat& repeat, const SDL_Event& record, bool byCharacter) {
+    if (record.type == SDL_KEYUP) repeat = {0, 0};
+    if (record.type != SDL_KEYDOWN) return 0;
+    const int symbol = record.key.keysym.sym;
+    if (!byCharacter || (IsEditSymbol(symbol) && symbol != repeat.lastKey)) {
+        return Repeat(repeat, symbol);
+    }
+    const int character = Vidl_CharacterOf(record);
+    if (character < 0) return 0;
+    return Repeat(repeat, character);
 }
 }  // namespace
 
@@ -108,19 +142,11 @@ void Vidl_EnterLoop(SDL_Event& record) {
 }
 
 int Vidl_PollEvent(SDL_Event& record) {
-    // Bounded: the layer's repeats cannot keep one pass polling.
-    SDL_Event event;
-    for (int polled = 0; polled < kQueueLength && SDL_PollEvent(&event); ++polled) {
-        if (!TakeEvent(event)) continue;
-        record = event;
-        return 1;
-    }
-    // The kept press stands for a held key only while the keyboard holds it.
-    if (record.type == SDL_KEYDOWN && !KeyHeld(record.key.keysym.sym)) {
-        record = SDL_Event{};
-        record.type = SDL_NOEVENT;
-    }
-    return 0;
+    const int taken = PollRecord(record);
+    // A close seen by a widget loop ends every loop after it, not just this
+    // one. The two waits poll without this: a close only ends them.
+    if (record.type == SDL_QUIT) QuitRequested = 1;
+    return taken;
 }
 
 void Vidl_LeaveLoop() {
@@ -134,13 +160,11 @@ int Vidl_CharacterOf(const SDL_Event& record) {
 }
 
 KeyRepeat Vidl_StartKeyRepeat() {
-    return {0, SDL_GetTicks() + 30};
+    return {0, SDL_GetTicks() + kKeyRepeatIntervalMs};
 }
 
 int Vidl_RepeatKeyBySymbol(KeyRepeat& repeat, const SDL_Event& record) {
-    if (record.type == SDL_KEYDOWN) return Repeat(repeat, record.key.keysym.sym);
-    if (record.type == SDL_KEYUP) repeat = {0, 0};
-    return 0;
+    return RepeatKey(repeat, record, false);
 }
 
 int Vidl_RepeatKey(KeyRepeat& repeat, int key) {
@@ -148,17 +172,7 @@ int Vidl_RepeatKey(KeyRepeat& repeat, int key) {
 }
 
 int Vidl_RepeatKeyByCharacter(KeyRepeat& repeat, const SDL_Event& record) {
-    if (record.type == SDL_KEYUP) repeat = {0, 0};
-    if (record.type != SDL_KEYDOWN) return 0;
-    const int symbol = record.key.keysym.sym;
-    if (IsEditSymbol(symbol) && symbol != repeat.lastKey) {
-        repeat.lastKey = symbol;
-        repeat.nextRepeat = SDL_GetTicks() + 500;
-        return symbol;
-    }
-    const int character = Vidl_CharacterOf(record);
-    if (character < 0) return 0;
-    return Repeat(repeat, character);
+    return RepeatKey(repeat, record, true);
 }
 
 int Glyphbox_WaitKey(int mouseEnds) {
@@ -167,7 +181,7 @@ int Glyphbox_WaitKey(int mouseEnds) {
     waitEndedByQuit = false;
     bool ended = false;
     while (QuitRequested == 0) {
-        Vidl_PollEvent(record);
+        PollRecord(record);
         if (record.type == SDL_KEYDOWN) {
             const int character = Vidl_CharacterOf(record);
             if (character >= 0) {
@@ -194,7 +208,7 @@ int Vidl_GetKey(int mouseEnds, int byCharacter) {
     bool ended = false;
     while (!ended) {
         // Nothing is drawn here, so nothing paces the loop but this sleep.
-        if (Vidl_PollEvent(record) == 0) {
+        if (PollRecord(record) == 0) {
             SDL_Delay(kKeyPollMs);
             continue;
         }
@@ -217,6 +231,7 @@ int Vidl_GetKey(int mouseEnds, int byCharacter) {
     return lastGetKey;
 }
 
-int Vidl_WaitEndedByQuit() {
-    return waitEndedByQuit ? 1 : 0;
+int Vidl_QuitAfterWait() {
+    if (waitEndedByQuit) QuitRequested = 1;
+    return QuitRequested;
 }

@@ -78,7 +78,8 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     }
     // Without a sound device the program runs silently: audio is no condition.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
-    SDL_EnableKeyRepeat(500, 30);
+    SDL_EnableKeyRepeat(static_cast<int>(kKeyRepeatDelayMs),
+                        static_cast<int>(kKeyRepeatIntervalMs));
     std::atexit(SDL_Quit);
 
     Vidl_SetCaption(title, iconPath);

@@ -61,20 +61,24 @@ int Vidl_ReadFramePixels(std::vector<uint8_t>& rgba, int& width, int& height);
 // queued events dropped, the record marked empty; UNICODE off again.
 void Vidl_EnterLoop(SDL_Event& record);
 void Vidl_LeaveLoop();
-// One pass's poll: takes the next event into `record` and returns 1, or
-// returns 0 and keeps the record when the queue is empty. Every loop reads
-// keys through it: a press that no key made (the compat layer's repeat of a
-// key already released) is passed over, and a kept press stays in the record
-// only while its key is held down.
+// One pass's poll of a widget loop: takes the next event into `record` and
+// returns 1, or returns 0 and keeps the record when the queue is empty. A
+// press that no key made (the compat layer's repeat of a key already
+// released) is passed over, and a kept press stays in the record only while
+// its key is held down. A close request in the record sets QuitRequested.
 int Vidl_PollEvent(SDL_Event& record);
 
-// Key-repeat state of one running loop: a held key acts at once, after 500 ms,
-// then every 30 ms.
+// The pace of a held key, for SDL's own repeat and the loops' rule alike: it
+// acts at once, again after the delay, then every interval.
+constexpr uint32_t kKeyRepeatDelayMs = 500;
+constexpr uint32_t kKeyRepeatIntervalMs = 30;
+
+// Key-repeat state of one running loop.
 struct KeyRepeat {
     int32_t lastKey = 0;
     uint32_t nextRepeat = 0;
 };
-KeyRepeat Vidl_StartKeyRepeat();  // last key 0, next repeat at now + 30
+KeyRepeat Vidl_StartKeyRepeat();  // last key 0, next repeat one interval from now
 // The key this pass reports for `record` read by symbol (0 for none).
 int Vidl_RepeatKeyBySymbol(KeyRepeat& repeat, const SDL_Event& record);
 // The line editor's reading: Up, Down, Right, End and Delete by symbol (once
@@ -85,13 +89,15 @@ int Vidl_RepeatKey(KeyRepeat& repeat, int key);
 // The translated character of a key press when it is below 128, else -1.
 int Vidl_CharacterOf(const SDL_Event& record);
 
+// The two waits end on a close request without setting QuitRequested, and the
+// key they return then is an old one.
 int Glyphbox_WaitKey(int mouseEnds);
 // Waits for a key without presenting frames, sleeping between polls.
 int Vidl_GetKey(int mouseEnds, int byCharacter);
-// 1 when the last Glyphbox_WaitKey or Vidl_GetKey ended by the window's close
-// request. Neither wait sets QuitRequested, and the key they return then is an
-// old one: callers that must not take it for a key press ask here.
-int Vidl_WaitEndedByQuit();
+// For callers that end on a close as the widget loops do: sets QuitRequested
+// when the last Glyphbox_WaitKey or Vidl_GetKey ended by the close request,
+// and returns QuitRequested.
+int Vidl_QuitAfterWait();
 
 // ---- Sound effects -----------------------------------------------------------
 

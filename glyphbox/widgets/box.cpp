@@ -19,8 +19,7 @@ int Length(const std::string& text) {
 // and no caller asks again. False when the window is to close.
 bool WaitForPage(int mouseEnds) {
     Glyphbox_WaitKey(mouseEnds);
-    if (Vidl_WaitEndedByQuit() != 0) QuitRequested = 1;
-    return QuitRequested == 0;
+    return Vidl_QuitAfterWait() == 0;
 }
 }  // namespace
 

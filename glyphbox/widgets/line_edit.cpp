@@ -85,7 +85,6 @@ int Glyphbox_LineEdit(std::string& work, std::string& answer, int maxLength, int
         bool leave = false;
         while (!leave) {
             Vidl_PollEvent(record);
-            if (record.type == SDL_QUIT) QuitRequested = 1;
             // Control keys by symbol, text by the translated character, so typed text
             // follows the keyboard layout; umlauts count as no key but where the
             // kind takes them.

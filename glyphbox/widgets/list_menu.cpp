@@ -72,7 +72,6 @@ int Glyphbox_ListSelect(const std::vector<std::string>& items, int x, int y, int
     int result = -1;
     while (true) {
         Vidl_PollEvent(record);
-        if (record.type == SDL_QUIT) QuitRequested = 1;
         const int key = Vidl_RepeatKeyBySymbol(repeat, record);
         const int current = at.start + at.row;
         bool moved = true;

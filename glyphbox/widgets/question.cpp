@@ -33,7 +33,6 @@ int Glyphbox_ButtonRow(const std::vector<std::string>& labels, int& selection, i
     int result = 0;
     while (true) {
         Vidl_PollEvent(record);
-        if (record.type == SDL_QUIT) QuitRequested = 1;
         const int key = Vidl_RepeatKeyBySymbol(repeat, record);
         if (key == SDLK_ESCAPE) {
             selection = -1;

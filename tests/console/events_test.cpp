@@ -234,9 +234,31 @@ TEST_F(Events, HeldKeyBySymbolActsAtOnceAfter500MsThenEvery30) {
     }
 }
 
-TEST_F(Events, HeldBackspaceByCharacterRepeatsTheSameWay) {
+// The line editor's reading: text by character, Delete first by its symbol.
+TEST_F(Events, HeldKeysByCharacterRepeatTheSameWay) {
     Vidl_SetFrameRate(60);
-    ExpectRepeatTiming(HoldKey(KeyDown(SDLK_BACKSPACE, 8), 60, Vidl_RepeatKeyByCharacter, 8));
+    const struct {
+        const char* name;
+        SDL_Event press;
+        int key;
+    } cases[] = {
+        {"Backspace", KeyDown(SDLK_BACKSPACE, 8), 8},
+        {"Delete", KeyDown(SDLK_DELETE, 127), SDLK_DELETE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReleaseAllKeys();
+        ExpectRepeatTiming(HoldKey(c.press, 60, Vidl_RepeatKeyByCharacter, c.key));
+    }
+}
+
+// SDL repeats a held key at the pace of the loops' own rule.
+TEST_F(Events, SdlRepeatsHeldKeysAtTheRulesPace) {
+    int delay = 0;
+    int interval = 0;
+    SDL_GetKeyRepeat(&delay, &interval);
+    EXPECT_EQ(delay, 500);
+    EXPECT_EQ(interval, 30);
 }
 
 TEST_F(Events, ReleaseStartsTheRuleAfresh) {

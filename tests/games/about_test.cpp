@@ -108,6 +108,17 @@ TEST_F(Screens, DisplayTestOnEightyByFifty) {
     StopTestConsole();
 }
 
+// The pictures wait as any key wait does: a close request ends the first one
+// but asks nothing of the program, and the second picture follows.
+TEST_F(Screens, DisplayTestGoesOnAfterAWindowClose) {
+    StartTestConsole(80, 50, 1280, 1024);
+    RunScript({WaitUntil(ShowsCodeTable), Close(), WaitUntil(ShowsCharTable), Return()});
+    ShowDisplayTest();
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
+    EXPECT_EQ(QuitRequested, 0);
+    StopTestConsole();
+}
+
 // Below 80 x 50 the first picture is the table of all characters.
 TEST_F(Screens, DisplayTestSkipsTheCodeTableOnSmallScreens) {
     struct SizeCase {
