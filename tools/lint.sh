@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks our own code: clang-format, clang-tidy and cppcheck must find nothing.
+# Checks our own code: every dependency points down the module order, and
+# clang-format, clang-tidy and cppcheck must find nothing.
 # Usage: tools/lint.sh <build directory with compile_commands.json>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,6 +8,9 @@ build=${1:-build}
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 [ ${#sources[@]} -gt 0 ] || exit 0
+
+echo "layers"
+tools/check-layers.sh "$build"
 
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run -Werror "${sources[@]}"
