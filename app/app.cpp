@@ -90,7 +90,15 @@ int App_Init() {
 
     ProgramDirectory = App_GetProgramDirectory();
     SoundDirectory = ProgramDirectory + "Sounds/";
-    SettingsFile = ProgramDirectory + "Numbolix.ini";
+    std::string problem;
+    DataDirectory = Platform_FindDataDirectory(ProgramDirectory, problem);
+    if (DataDirectory.empty()) {
+        Platform_HoldDisplay(0);
+        ShowStartupMessage("Can't find a folder for the settings and the journals.\n\n" + problem +
+                           "\n\nHOME (or XDG_DATA_HOME) must name a folder of this account.");
+        return kExitNoDataFolder;
+    }
+    SettingsFile = DataDirectory + "Numbolix.ini";
 
     // Only this copy runs now: temporaries beside the settings file belong to
     // writers that died before their rename.

@@ -18,6 +18,8 @@ constexpr int kExitConsole = -8;
 constexpr int kExitSettingsTooLarge = -9;
 // The exit code when the display goes away while the program runs.
 constexpr int kExitDisplayLost = -10;
+// No folder to write the settings and journals into.
+constexpr int kExitNoDataFolder = -11;
 
 // 1 when everything started; otherwise the exit code, after its message was shown.
 int App_Init();

@@ -7,27 +7,33 @@ if(CMAKE_INSTALL_PREFIX MATCHES "[\n\r]")
     message(FATAL_ERROR "A launcher cannot name a folder with a line break: ${CMAKE_INSTALL_PREFIX}")
 endif()
 
-# The settings file and the journals are the child's once they exist: an
-# upgrade keeps names, scores and records. Everything else follows the source.
-foreach(kept Numbolix.ini Protocols Diaries)
-    if(EXISTS "${root}/lib/numbolix/${kept}")
-        message(STATUS "Keeping: ${root}/lib/numbolix/${kept}")
-    endif()
-endforeach()
+# The program directory holds the program's own data only: it is never
+# written at run time, so it may belong to root. Each account keeps its
+# settings and journals in a data folder of its own, whose Numbolix.ini
+# starts as a copy of the template below share/ (or of the administrator's
+# file, when there is one).
 message(STATUS "Installing: ${root}/lib/numbolix (data tree)")
 execute_process(
     COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${NUMBOLIX_SOURCE_DIR}/data"
-            "-DDEST=${root}/lib/numbolix" -P "${NUMBOLIX_SOURCE_DIR}/tools/stage-data.cmake"
+            "-DDEST=${root}/lib/numbolix" -DREAD_ONLY=ON
+            -P "${NUMBOLIX_SOURCE_DIR}/tools/stage-data.cmake"
     RESULT_VARIABLE staged)
 if(NOT staged EQUAL 0)
     message(FATAL_ERROR "Could not install the data tree into ${root}/lib/numbolix")
 endif()
+# A settings file that an earlier install put beside the program keeps that
+# install as it was (settings and journals beside the program).
+if(EXISTS "${root}/lib/numbolix/Numbolix.ini")
+    message(STATUS "Keeping the settings beside the program: ${root}/lib/numbolix/Numbolix.ini")
+endif()
 
 # Relative, so the whole prefix may move.
-message(STATUS "Installing: ${root}/bin/numbolix -> ../lib/numbolix/numbolix")
 file(MAKE_DIRECTORY "${root}/bin")
-file(REMOVE "${root}/bin/numbolix")
-file(CREATE_LINK ../lib/numbolix/numbolix "${root}/bin/numbolix" SYMBOLIC)
+foreach(program numbolix numbolix-passwd)
+    message(STATUS "Installing: ${root}/bin/${program} -> ../lib/numbolix/${program}")
+    file(REMOVE "${root}/bin/${program}")
+    file(CREATE_LINK ../lib/numbolix/${program} "${root}/bin/${program}" SYMBOLIC)
+endforeach()
 
 # A launcher's Exec value is quoted (with \ " ` $ escaped) and then a string,
 # whose own \ doubles; % is the launcher's field-code sign.

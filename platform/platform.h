@@ -8,16 +8,37 @@
 #include <string_view>
 #include <vector>
 
-// The program's own directory and the paths built from it. Set once by
-// App_Init; tests point them at a temporary program directory.
+// The program's own directory (read-only data) and the folder it writes
+// into, and the paths built from them. Set once by App_Init; tests point them
+// at a temporary program directory.
 extern std::string ProgramDirectory;  // ends with "/"
 extern std::string SoundDirectory;    // ProgramDirectory + "Sounds/"
-extern std::string SettingsFile;      // ProgramDirectory + "Numbolix.ini"
+extern std::string DataDirectory;     // ends with "/"; see Platform_FindDataDirectory
+extern std::string SettingsFile;      // DataDirectory + "Numbolix.ini"
 
 // Full path of the running executable ("" when the system does not tell).
 std::string Platform_ProgramPath();
 // Directory of the running executable, with its trailing "/".
 std::string App_GetProgramDirectory();
+
+// The folder a program in `programDirectory` writes its settings and
+// journals into. When a Numbolix.ini stands in the program directory (a
+// build tree, a folder on a stick), that directory itself. Otherwise the
+// account's own data folder (Platform_AccountDataFolder), made when missing
+// with its Protocols/ and Diaries/ (new folders mode 0700); a new folder's
+// Numbolix.ini is copied once from the administrator's file
+// (Platform_SystemConfigDirectory of the install prefix + "/numbolix/"),
+// else from the template "<P>/share/numbolix/", for a program directory
+// "<P>/lib/numbolix/". An existing Numbolix.ini is never replaced. ""
+// when there is no usable folder; `problem` then says why.
+std::string Platform_FindDataDirectory(const std::string& programDirectory, std::string& problem);
+// $XDG_DATA_HOME/numbolix/, else $HOME/.local/share/numbolix/, each variable
+// only when it holds an absolute path; "" when neither does.
+std::string Platform_AccountDataFolder();
+// Where an install below `prefix` keeps its administrator's settings, by the
+// GNU rule: /etc for /usr (and the root), /etc/opt/X for /opt/X, else
+// `prefix` + "/etc".
+std::string Platform_SystemConfigDirectory(const std::string& prefix);
 
 // With hold non-zero, one X connection stays open and serves the window
 // calls below until the call with 0 closes it. An X server whose last client

@@ -10,11 +10,11 @@
 #include "profile.h"
 
 std::string ProtocolPath() {
-    return ProgramDirectory + "Protocols/" + PlayerName + ".txt";
+    return DataDirectory + "Protocols/" + PlayerName + ".txt";
 }
 
 std::string DiaryPath() {
-    return ProgramDirectory + "Diaries/" + PlayerName + ".txt";
+    return DataDirectory + "Diaries/" + PlayerName + ".txt";
 }
 
 int AppendJournalLine(const std::string& path, const std::string& text) {

@@ -6,7 +6,7 @@
 
 #include "protocol_line.h"
 
-// ProgramDirectory + "Protocols/" or "Diaries/" + PlayerName + ".txt".
+// DataDirectory + "Protocols/" or "Diaries/" + PlayerName + ".txt".
 std::string ProtocolPath();
 std::string DiaryPath();
 

@@ -1,12 +1,16 @@
 # Copies the data tree into a program directory. Data files (fonts, palettes,
 # sounds, the icon) follow the source; the settings file and the journals
 # belong to the child once they exist and are left alone.
+#   SOURCE, DEST   the data tree and the program directory
+#   READ_ONLY      when true, only the program's own data: no Numbolix.ini,
+#                  Protocols/ or Diaries/ (an installed tree, which the
+#                  program never writes into)
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
 foreach(rel ${files})
     set(src ${SOURCE}/${rel})
     set(dst ${DEST}/${rel})
     if(rel STREQUAL "Numbolix.ini" OR rel MATCHES "^(Protocols|Diaries)/")
-        if(NOT EXISTS ${dst})
+        if(NOT READ_ONLY AND NOT EXISTS ${dst})
             get_filename_component(dir ${dst} DIRECTORY)
             file(MAKE_DIRECTORY ${dir})
             file(COPY_FILE ${src} ${dst})
@@ -17,4 +21,6 @@ foreach(rel ${files})
         file(COPY_FILE ${src} ${dst} ONLY_IF_DIFFERENT)
     endif()
 endforeach()
-file(MAKE_DIRECTORY ${DEST}/Protocols ${DEST}/Diaries)
+if(NOT READ_ONLY)
+    file(MAKE_DIRECTORY ${DEST}/Protocols ${DEST}/Diaries)
+endif()

@@ -49,19 +49,30 @@ std::string AskHidden(const char* prompt, bool& ok) {
 int Usage() {
     std::cerr << "Aufruf: numbolix-passwd [--file PFAD]\n"
                  "Setzt das Passwort fuer \"Namen aendern\". Ohne --file wird die Numbolix.ini\n"
-                 "neben diesem Programm geaendert.\n";
+                 "geaendert, die Numbolix fuer dieses Konto liest.\n";
     return kUsageError;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string path = App_GetProgramDirectory() + "Numbolix.ini";
+    std::string path;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--file") == 0 && i + 1 < argc) {
             path = argv[++i];
         } else {
             return Usage();
         }
+    }
+    // The file this account's trainer reads, found as the trainer finds it.
+    if (path.empty()) {
+        std::string problem;
+        const std::string folder = Platform_FindDataDirectory(App_GetProgramDirectory(), problem);
+        if (folder.empty()) {
+            std::cerr << "Kein Ordner fuer die Einstellungen: " << problem
+                      << " Nichts geaendert.\n";
+            return 1;
+        }
+        path = folder + "Numbolix.ini";
     }
 
     bool ok = false;

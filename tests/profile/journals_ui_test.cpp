@@ -216,7 +216,7 @@ TEST_F(JournalScreens, UnreadableFileShowsTheReadError) {
 TEST_F(JournalScreens, AFullDiskShowsOneErrorAndLeavesTheDiaryWhole) {
     FullDisk disk;
     if (!disk.mounted) GTEST_SKIP() << disk.why;
-    ProgramDirectory = disk.path;
+    DataDirectory = disk.path;
     const std::string diary(kDiskPage - 8, 'd');
     disk.Write("Diaries/ANNA.txt", diary);
     disk.Write("Protocols/ANNA.txt", "");

@@ -367,7 +367,7 @@ TEST_F(ProfileScreens, AFullDiskSaysThatRunCountAndNameWereNotSaved) {
                 error(protocolFailure)}),
          "BEN"},
     };
-    ProgramDirectory = disk.path;
+    DataDirectory = disk.path;
     SettingsFile = disk.path + "Numbolix.ini";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);

@@ -629,7 +629,7 @@ TEST_F(Evaluation, AFullDiskSaysWhatWasNotSavedAndDamagesNothing) {
     };
     const std::string key = kPlusKey;
     // The program's files on the small disk; its sounds stay where they were.
-    ProgramDirectory = disk.path;
+    DataDirectory = disk.path;
     SettingsFile = disk.path + "Numbolix.ini";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -42,6 +42,7 @@ TempProgramDir::~TempProgramDir() {
 void TempProgramDir::Use() const {
     ProgramDirectory = path;
     SoundDirectory = path + "Sounds/";
+    DataDirectory = path;
     SettingsFile = path + "Numbolix.ini";
 }
 

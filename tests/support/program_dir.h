@@ -12,7 +12,8 @@ struct TempProgramDir {
 
     std::string path;  // ends with "/"
 
-    // Points ProgramDirectory, SoundDirectory and SettingsFile at this folder.
+    // Points ProgramDirectory, SoundDirectory, DataDirectory and SettingsFile
+    // at this folder.
     void Use() const;
     // Replaces Numbolix.ini with `text`.
     void WriteSettings(const std::string& text) const;

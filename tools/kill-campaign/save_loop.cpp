@@ -177,7 +177,7 @@ void CheckJournal(const std::string& path, const std::regex& entry, Problems& pr
 int Check(const std::string& shipped) {
     Problems problems;
     Platform_RemoveStrayTemporaries(SettingsFile);
-    for (const std::string& name : Names(ProgramDirectory)) {
+    for (const std::string& name : Names(DataDirectory)) {
         if (name.find(".tmp") != std::string::npos) ++problems.stray;
     }
 
@@ -192,10 +192,9 @@ int Check(const std::string& shipped) {
     const std::regex diaryEntry(kDiaryText);
     for (const char* player : kPlayers) {
         ProtocolCount count;
-        CheckJournal(ProgramDirectory + "Protocols/" + player + ".txt", protocolEntry, problems,
+        CheckJournal(DataDirectory + "Protocols/" + player + ".txt", protocolEntry, problems,
                      &count);
-        CheckJournal(ProgramDirectory + "Diaries/" + player + ".txt", diaryEntry, problems,
-                     nullptr);
+        CheckJournal(DataDirectory + "Diaries/" + player + ".txt", diaryEntry, problems, nullptr);
 
         const Section& scores = sections["HIGHSCORE_" + std::string(player)];
         for (const char* drill : kDrills) {
@@ -247,7 +246,8 @@ int main(int argc, char* argv[]) {
     try {
         ProgramDirectory = std::string(argv[1]) + "/";
         SoundDirectory = ProgramDirectory + "Sounds/";
-        SettingsFile = ProgramDirectory + "Numbolix.ini";
+        DataDirectory = ProgramDirectory;
+        SettingsFile = DataDirectory + "Numbolix.ini";
         const std::string mode = argv[2];
         if (mode == "loop") return Loop(static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)));
         if (mode == "check") return Check(ReadFile(argv[3]));

@@ -1,0 +1,149 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform.h"
+
+std::string DataDirectory;
+
+namespace {
+constexpr const char* kSettingsName = "Numbolix.ini";
+// Beyond anything the settings store reads: an oversized file is copied
+// all the same, and the program then names it in its message.
+constexpr size_t kMostCopiedBytes = 16u << 20;
+
+bool IsAbsolute(const char* value) {
+    return value && value[0] == '/';
+}
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+// Every folder on the way that is missing is made, private as the base
+// directory rules ask; existing ones are left as they are.
+bool MakeFolders(const std::string& folder, std::string& problem) {
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            problem = "Cannot create " + part + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        access(folder.c_str(), W_OK | X_OK) != 0) {
+        problem = folder + " is no folder that this account may write.";
+        return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Puts `bytes` at `target` only when nothing stands there: a whole copy is
+// written beside it under the settings writer's temporary name (so a copy a
+// crash left is cleaned up like its own) and linked into place, which never
+// replaces a file another start made meanwhile.
+bool CreateOnce(const std::string& target, const std::vector<unsigned char>& bytes) {
+    const size_t slash = target.rfind('/');
+    const std::string prefix = target.substr(0, slash + 1) + "." + target.substr(slash + 1) +
+                               ".tmp-" + std::to_string(getpid()) + "-s";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = prefix + std::to_string(attempt);
+        const int fd =
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return false;
+        const bool written =
+            WriteAll(fd,
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) &&
+            fsync(fd) == 0;
+        const bool closed = close(fd) == 0;
+        const bool linked = written && closed && link(temporary.c_str(), target.c_str()) == 0;
+        unlink(temporary.c_str());
+        return linked;
+    }
+    return false;
+}
+
+// "<P>/lib/numbolix/" gives P ("" for the root); anything else is no install.
+bool InstallPrefix(const std::string& programDirectory, std::string& prefix) {
+    const std::string tail = "/lib/numbolix/";
+    if (programDirectory.size() < tail.size() ||
+        programDirectory.compare(programDirectory.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    prefix = programDirectory.substr(0, programDirectory.size() - tail.size());
+    return true;
+}
+
+// The settings a new account starts with: the administrator's file, else the
+// template the install put below its prefix. Empty when neither can be read.
+std::vector<unsigned char> FirstSettings(const std::string& programDirectory) {
+    std::vector<unsigned char> bytes;
+    std::string prefix;
+    if (!InstallPrefix(programDirectory, prefix)) return bytes;
+    if (Platform_ReadRegularFile(
+            Platform_SystemConfigDirectory(prefix) + "/numbolix/" + kSettingsName, kMostCopiedBytes,
+            bytes))
+        return bytes;
+    Platform_ReadRegularFile(prefix + "/share/numbolix/" + kSettingsName, kMostCopiedBytes, bytes);
+    return bytes;
+}
+}  // namespace
+
+std::string Platform_SystemConfigDirectory(const std::string& prefix) {
+    if (prefix.empty() || prefix == "/usr") return "/etc";
+    if (prefix.rfind("/opt/", 0) == 0) return "/etc" + prefix;
+    return prefix + "/etc";
+}
+
+std::string Platform_AccountDataFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (IsAbsolute(dataHome)) return WithSlash(dataHome) + "numbolix/";
+    const char* home = std::getenv("HOME");
+    if (IsAbsolute(home)) return WithSlash(home) + ".local/share/numbolix/";
+    return "";
+}
+
+std::string Platform_FindDataDirectory(const std::string& programDirectory, std::string& problem) {
+    problem.clear();
+    struct stat info {};
+    if (lstat((programDirectory + kSettingsName).c_str(), &info) == 0) return programDirectory;
+
+    const std::string folder = Platform_AccountDataFolder();
+    if (folder.empty()) {
+        problem = "Neither XDG_DATA_HOME nor HOME names an absolute path.";
+        return "";
+    }
+    if (!MakeFolders(folder, problem)) return "";
+    for (const char* journals : {"Protocols/", "Diaries/"}) {
+        if (!MakeFolders(folder + journals, problem)) return "";
+    }
+    // Only the first start copies: a later change of the administrator's
+    // file reaches new accounts, never a child's own settings.
+    const std::string settings = folder + kSettingsName;
+    if (lstat(settings.c_str(), &info) != 0) {
+        const std::vector<unsigned char> first = FirstSettings(programDirectory);
+        // Without a copy the program starts on its defaults and writes the
+        // file at its first save.
+        if (!first.empty()) CreateOnce(settings, first);
+    }
+    return folder;
+}
