@@ -131,11 +131,13 @@ TEST(Program, ClickBesideOkLeavesTheBoxOpen) {
     EXPECT_EQ(program.WaitExit(), kStatusNoVideo);
 }
 
+// Without a Numbolix.ini beside it the program writes into the account's
+// data folder; a program folder that is no install has no template to copy.
 TEST(Program, MissingSettingsFileRunsFullScreenOnDefaultsAndWritesOnlyTheRunCount) {
     XServer x;
     TempProgramDir dir;
     fs::remove(dir.path + "Numbolix.ini");
-    RunningProgram program(x, dir);
+    RunningProgram program(x, dir, {}, {"HOME=" + dir.path + "home", "XDG_DATA_HOME="});
     ASSERT_NE(program.WaitForWindow(), 0u);
     WindowGeometry g = program.Geometry();
     EXPECT_EQ(g.x, 0);
@@ -144,7 +146,8 @@ TEST(Program, MissingSettingsFileRunsFullScreenOnDefaultsAndWritesOnlyTheRunCoun
     EXPECT_EQ(g.height, 1024);
     EXPECT_EQ(program.RepeatUntilExit([&] { program.CloseWindow(); }), 0) << program.Stderr();
     // Only the count of starts is written; no default lands in the file.
-    EXPECT_EQ(dir.Read("Numbolix.ini"), "[GENERAL]\nRUN_COUNT=1\n");
+    EXPECT_EQ(dir.Read("home/.local/share/numbolix/Numbolix.ini"), "[GENERAL]\nRUN_COUNT=1\n");
+    EXPECT_FALSE(fs::exists(dir.path + "Numbolix.ini"));
 }
 
 // A settings file far over 1 MiB is refused at once with a message (it used

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,53 @@ std::map<std::string, std::string> FilesBelow(const std::string& root) {
             files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path().string());
     }
     return files;
+}
+
+std::map<std::string, std::string> TreeListing(const std::string& root) {
+    std::map<std::string, std::string> listing;
+    const auto note = [&](const fs::path& path, const std::string& name) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) {
+            listing[name] = "gone";
+            return;
+        }
+        std::string entry =
+            std::to_string(info.st_mode) + " " + std::to_string(info.st_size) + " " +
+            std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
+            std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+        if (S_ISLNK(info.st_mode)) entry += " -> " + fs::read_symlink(path).string();
+        listing[name] = entry;
+    };
+    note(root, "");
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(root, error))
+        note(entry.path(), fs::relative(entry.path(), root).string());
+    return listing;
+}
+
+TestAccount::TestAccount(const std::string& homeFolder, uid_t id)
+    : home(homeFolder), uid(geteuid()), gid(getegid()) {
+    fs::create_directories(home);
+    if (geteuid() == 0) {
+        uid = id;
+        gid = id;
+        EXPECT_EQ(chown(home.c_str(), uid, gid), 0) << home;
+    }
+    fs::permissions(home, fs::perms::owner_all);
+}
+
+std::vector<std::string> TestAccount::Environment() const {
+    // Nothing of the tests' own account: the graphics driver's cache goes to
+    // this home too.
+    return {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CACHE_HOME=" + home + "/.cache"};
+}
+
+std::vector<std::string> TestAccount::Run(const std::vector<std::string>& command) const {
+    if (geteuid() != 0) return command;
+    std::vector<std::string> line{"setpriv", "--reuid=" + std::to_string(uid),
+                                  "--regid=" + std::to_string(gid), "--clear-groups", "--"};
+    line.insert(line.end(), command.begin(), command.end());
+    return line;
 }
 
 std::ostream& operator<<(std::ostream& out, const Rgba& c) {

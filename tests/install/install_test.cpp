@@ -1,16 +1,20 @@
 // `cmake --install` into a temporary prefix: the program directory with its
-// data tree, the link in bin/, the launcher and its icons; the installed
-// program started through the link; a second install over a child's files.
+// data, the links in bin/, the template, the launcher and its icons; the
+// installed program started through the link by two accounts, by a new
+// account after the administrator's file and by one without a home; a
+// second install over an older install's files.
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) would break it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -43,6 +47,7 @@ struct Installation {
     }
     std::string Read(const std::string& relative) const { return ReadFile(prefix + relative); }
     void Write(const std::string& relative, const std::string& text) const {
+        fs::create_directories(fs::path(prefix + relative).parent_path());
         std::ofstream(prefix + relative, std::ios::binary | std::ios::trunc) << text;
     }
 
@@ -152,7 +157,7 @@ Picture WindowIcon(XServer& x, XWindow window) {
 
 }  // namespace
 
-TEST(Install, PutsProgramDataLinkLauncherAndIconsInPlace) {
+TEST(Install, PutsProgramDataLinksLauncherAndIconsInPlace) {
     Installation in;
     ASSERT_EQ(in.Install(), 0) << in.log;
 
@@ -161,25 +166,32 @@ TEST(Install, PutsProgramDataLinkLauncherAndIconsInPlace) {
         EXPECT_TRUE(fs::is_regular_file(path)) << program;
         EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none)
             << program;
+        // A relative link on the PATH, so the prefix may move.
+        const fs::path link = in.prefix + "bin/" + program;
+        ASSERT_TRUE(fs::is_symlink(link)) << link;
+        EXPECT_TRUE(fs::read_symlink(link).is_relative()) << fs::read_symlink(link);
+        EXPECT_EQ(fs::canonical(link), fs::canonical(path));
+        EXPECT_TRUE(fs::is_regular_file(in.prefix + "share/man/man1/" + program + ".1")) << program;
     }
-    // The whole data tree, as in the source.
+    // The program's own data as in the source; what a child's runs write
+    // never lies in the installed tree, and the settings every new account
+    // starts with lie below share/.
     const auto data = FilesBelow(SourceDir() + "/data");
     ASSERT_TRUE(data.count("Numbolix.ini"));
     ASSERT_TRUE(data.count("Data/Media/Numbolix.bmp"));
     for (const auto& [name, bytes] : data) {
         SCOPED_TRACE(name);
+        if (name == "Numbolix.ini" || name.rfind("Protocols/", 0) == 0 ||
+            name.rfind("Diaries/", 0) == 0)
+            continue;
         ASSERT_TRUE(fs::is_regular_file(in.programDir + name));
         EXPECT_TRUE(ReadFile(in.programDir + name) == bytes) << "differs";
     }
-    for (const char* folder :
-         {"Protocols", "Diaries", "Data/Fonts", "Data/Palettes", "Sounds/Computer"})
+    for (const char* written : {"Numbolix.ini", "Protocols", "Diaries"})
+        EXPECT_FALSE(fs::exists(in.programDir + written)) << written;
+    EXPECT_TRUE(in.Read("share/numbolix/Numbolix.ini") == data.at("Numbolix.ini"));
+    for (const char* folder : {"Data/Fonts", "Data/Palettes", "Sounds/Computer"})
         EXPECT_TRUE(fs::is_directory(in.programDir + folder)) << folder;
-
-    // A relative link, so the prefix may move.
-    const fs::path link = in.prefix + "bin/numbolix";
-    ASSERT_TRUE(fs::is_symlink(link));
-    EXPECT_TRUE(fs::read_symlink(link).is_relative()) << fs::read_symlink(link);
-    EXPECT_EQ(fs::canonical(link), fs::canonical(in.programDir + "numbolix"));
 
     const auto icons = FilesBelow(SourceDir() + "/packaging/icons");
     ASSERT_FALSE(icons.empty());
@@ -312,43 +324,208 @@ TEST(Install, MetainfoListsTheReadmePicturesAtTheirAddress) {
     EXPECT_FALSE(fs::exists(out + "2"));
 }
 
-// Started through bin/numbolix, the program finds its data beside the real
-// file, shows its first screen and its icon, and writes its settings and
-// journal into the installed program directory.
-TEST(Install, InstalledProgramRunsFromTheLinkAndWritesIntoItsDirectory) {
-    Installation in;
-    ASSERT_EQ(in.Install(), 0) << in.log;
-    const std::string settings = in.programDir + "Numbolix.ini";
-    ASSERT_TRUE(IniWriteInt("GENERAL", "FULLSCREEN", 0, settings));
-    ASSERT_TRUE(IniWriteInt("GENERAL", "RESOLUTION_X", 640, settings));
-    ASSERT_TRUE(IniWriteInt("GENERAL", "RESOLUTION_Y", 400, settings));
-
-    XServer x;
-    const std::string dump = in.scratch.path + "screen.txt";
-    RunningProgram program(x, in.prefix + "bin/numbolix", {}, {"NUMBOLIX_SCREEN_DUMP=" + dump});
-    ASSERT_TRUE(WaitForScreen(dump, "Hallo. Wie heisst du?")) << program.Stderr();
-    EXPECT_EQ(IniReadString("GENERAL", "RUN_COUNT", "", settings), "1");
-
-    const Picture shown = WindowIcon(x, program.WaitForWindow());
-    const Picture icon = LoadPicture(in.programDir + "Data/Media/Numbolix.bmp", PictureLoader::Bmp);
-    ASSERT_EQ(icon.width, 32);
-    EXPECT_EQ(shown.width, icon.width);
-    EXPECT_EQ(shown.height, icon.height);
-    EXPECT_TRUE(shown.pixels == icon.pixels) << "the window shows another icon";
-
-    program.Key("a n n a Return");
-    ASSERT_TRUE(WaitForScreen(dump, "HALLO ANNA \u2665"));
-    program.Key("Escape");
-    ASSERT_TRUE(WaitForScreen(dump, "Bist du sicher?"));
-    program.Key("Left Return");
-    EXPECT_EQ(program.WaitExit(), 0) << program.Stderr();
-    EXPECT_EQ(IniReadString("GENERAL", "PLAYER_NAME", "", settings), "ANNA");
-    EXPECT_NE(ReadFile(in.programDir + "Protocols/ANNA.txt").find(" Name auf ANNA geaendert\n"),
-              std::string::npos);
+// The installed program started as `account` through bin/numbolix.
+std::unique_ptr<RunningProgram> StartAs(XServer& x, const Installation& in,
+                                        const TestAccount& account,
+                                        const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> line = account.Run({in.prefix + "bin/numbolix"});
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    const std::string program = line.front();
+    line.erase(line.begin());
+    std::vector<std::string> environment = account.Environment();
+    environment.push_back("NUMBOLIX_SCREEN_DUMP=" + account.home + "/screen.txt");
+    // The prefix holds a double quote, which clang's symbolizer cannot read.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") + ":symbolize=0");
+    return std::make_unique<RunningProgram>(x, program, line, environment);
 }
 
-// An upgrade over a child's installation keeps the child's settings and
-// journals and mends the program's own data.
+// Owner and mode of a file or folder.
+std::pair<uid_t, unsigned> OwnerAndMode(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return {static_cast<uid_t>(-1), 0};
+    return {info.st_uid, info.st_mode & 07777};
+}
+
+// The installed tree is only read: two children with their own logins each
+// get a private data folder with the shipped settings, their own name,
+// count and journal, and neither touches the other's files.
+TEST(Install, EachAccountPlaysInItsOwnPrivateFolderAndTheTreeStaysAsInstalled) {
+    Installation in;
+    ASSERT_EQ(in.Install(), 0) << in.log;
+    // The accounts reach the tree as any user would reach /usr.
+    fs::permissions(in.scratch.path, fs::perms::owner_all | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read |
+                                         fs::perms::others_exec);
+    const auto installed = TreeListing(in.prefix);
+    const std::string shipped = ReadFile(SourceDir() + "/data/Numbolix.ini");
+
+    XServer x;
+    struct Child {
+        const char* keys;
+        const char* name;
+        TestAccount account;
+    };
+    Child children[] = {{"a n n a", "ANNA", TestAccount(in.scratch.path + "anna", 61001)},
+                        {"b e n", "BEN", TestAccount(in.scratch.path + "ben", 61002)}};
+    std::map<std::string, std::string> annasFiles;
+    for (Child& child : children) {
+        SCOPED_TRACE(child.name);
+        const std::string dump = child.account.home + "/screen.txt";
+        auto program = StartAs(x, in, child.account);
+        ASSERT_TRUE(WaitForScreen(dump, "Hallo. Wie heisst du?")) << program->Stderr();
+        if (annasFiles.empty()) {
+            // Found beside the real file, not beside the link.
+            const Picture shown = WindowIcon(x, program->WaitForWindow());
+            const Picture icon =
+                LoadPicture(in.programDir + "Data/Media/Numbolix.bmp", PictureLoader::Bmp);
+            ASSERT_EQ(icon.width, 32);
+            EXPECT_TRUE(shown.pixels == icon.pixels) << "the window shows another icon";
+        }
+        program->Key(std::string(child.keys) + " Return");
+        ASSERT_TRUE(WaitForScreen(dump, "HALLO " + std::string(child.name) + " \u2665"));
+        program->Key("Escape");
+        ASSERT_TRUE(WaitForScreen(dump, "Bist du sicher?"));
+        program->Key("Left Return");
+        EXPECT_EQ(program->WaitExit(), 0) << program->Stderr();
+
+        const std::string folder = child.account.DataFolder();
+        for (const char* made : {"", "Protocols", "Diaries"}) {
+            EXPECT_EQ(OwnerAndMode(folder + made), std::make_pair(child.account.uid, 0700u))
+                << made;
+        }
+        const std::string settings = folder + "Numbolix.ini";
+        EXPECT_EQ(OwnerAndMode(settings).first, child.account.uid);
+        // The shipped file with its comments, and this child's values in it.
+        EXPECT_EQ(ReadFile(settings).substr(0, 80), shipped.substr(0, 80));
+        EXPECT_EQ(IniReadString("GENERAL", "PLAYER_NAME", "", settings), child.name);
+        EXPECT_EQ(IniReadString("GENERAL", "RUN_COUNT", "", settings), "1");
+        EXPECT_NE(ReadFile(folder + "Protocols/" + child.name + ".txt")
+                      .find(" Name auf " + std::string(child.name) + " geaendert\n"),
+                  std::string::npos);
+        if (annasFiles.empty()) {
+            annasFiles = TreeListing(children[0].account.home + "/.local");
+        }
+    }
+    EXPECT_EQ(TreeListing(children[0].account.home + "/.local"), annasFiles)
+        << "Ben's run changed Anna's files";
+    EXPECT_FALSE(fs::exists(children[1].account.DataFolder() + "Protocols/ANNA.txt"));
+    EXPECT_EQ(TreeListing(in.prefix), installed) << "the installed tree was written";
+}
+
+// numbolix-passwd as `account`, the password on its standard input; its
+// exit status, what it said in `output`.
+int PasswdAs(const Installation& in, const TestAccount& account, const std::string& password,
+             const std::vector<std::string>& options, std::string& output) {
+    std::vector<std::string> line{"sh", "-c", "printf '%s\\n' \"$0\" | \"$@\"", password, "env"};
+    for (const std::string& e : account.Environment()) line.push_back(e);
+    for (const std::string& word : account.Run({in.prefix + "bin/numbolix-passwd"}))
+        line.push_back(word);
+    line.insert(line.end(), options.begin(), options.end());
+    return RunCommand(line, &output);
+}
+
+// An administrator's settings (below the prefix's etc/, as /etc/numbolix/
+// for the package) reach every account started for the first time after
+// them, and only those; numbolix-passwd changes the file that the
+// account's trainer reads.
+TEST(Install, NewAccountsStartFromTheAdministratorsFile) {
+    Installation in;
+    ASSERT_EQ(in.Install(), 0) << in.log;
+    fs::permissions(in.scratch.path,
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const std::string admin = in.prefix + "etc/numbolix/Numbolix.ini";
+    fs::create_directories(in.prefix + "etc/numbolix");
+    fs::copy_file(in.prefix + "share/numbolix/Numbolix.ini", admin);
+    ASSERT_TRUE(IniWriteBatch({{"GENERAL", "FULLSCREEN", "0"},
+                               {"GENERAL", "RESOLUTION_X", "640"},
+                               {"GENERAL", "RESOLUTION_Y", "400"},
+                               {"GENERAL", "KIND_COMMENTS", "1"}},
+                              admin));
+    std::string output;
+    ASSERT_EQ(
+        PasswdAs(in, TestAccount(in.scratch.path + "root", 0), "Schule", {"--file", admin}, output),
+        0)
+        << output;
+    const std::string adminText = ReadFile(admin);
+
+    XServer x;
+    TestAccount carla(in.scratch.path + "carla", 61003);
+    auto program = StartAs(x, in, carla, {"carla"});
+    ASSERT_NE(program->WaitForWindow(), 0u);
+    const WindowGeometry g = program->Geometry();
+    EXPECT_EQ(g.width, 640);
+    EXPECT_EQ(g.height, 400);
+    EXPECT_EQ(program->RepeatUntilExit([&] { program->CloseWindow(); }), 0) << program->Stderr();
+    const std::string settings = carla.DataFolder() + "Numbolix.ini";
+    EXPECT_EQ(IniReadString("GENERAL", "KIND_COMMENTS", "", settings), "1");
+    const std::string schoolHash = IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", admin);
+    EXPECT_EQ(IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", settings), schoolHash);
+    EXPECT_NE(ReadFile(settings).find("; Numbolix settings."), std::string::npos);
+
+    // A later change reaches a new account, not Carla's file; her own
+    // password goes into her file, the one her trainer reads.
+    ASSERT_TRUE(IniWriteString("GENERAL", "KIND_COMMENTS", "0", admin));
+    ASSERT_EQ(PasswdAs(in, carla, "Carla", {}, output), 0) << output;
+    EXPECT_NE(output.find(settings), std::string::npos) << output;
+    EXPECT_EQ(IniReadString("GENERAL", "KIND_COMMENTS", "", settings), "1");
+    EXPECT_NE(IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", settings), schoolHash);
+    EXPECT_EQ(IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", admin), schoolHash);
+
+    // numbolix-passwd alone makes a new account's folder as the trainer would.
+    TestAccount dora(in.scratch.path + "dora", 61004);
+    ASSERT_EQ(PasswdAs(in, dora, "Dora", {}, output), 0) << output;
+    const std::string doras = dora.DataFolder() + "Numbolix.ini";
+    EXPECT_EQ(IniReadString("GENERAL", "KIND_COMMENTS", "", doras), "0");
+    EXPECT_EQ(IniReadString("GENERAL", "RESOLUTION_X", "", doras), "640");
+    EXPECT_EQ(OwnerAndMode(dora.DataFolder()), std::make_pair(dora.uid, 0700u));
+    EXPECT_TRUE(fs::is_directory(dora.DataFolder() + "Protocols"));
+    EXPECT_NE(ReadFile(admin), adminText);  // only by the change above
+}
+
+// Without a folder to write into the program says so and ends with 245
+// before it opens a window; nothing is written anywhere below the scratch
+// folder, where the homes would be.
+TEST(Install, WithoutAUsableHomeTheProgramSaysSoAndWritesNothing) {
+    Installation in;
+    ASSERT_EQ(in.Install(), 0) << in.log;
+    fs::create_directories(in.scratch.path + "home");
+    in.scratch.Write("plain-file", "");
+    const auto before = TreeListing(in.scratch.path);
+    struct Case {
+        std::vector<std::string> environment;
+        const char* says;
+    };
+    const Case kCases[] = {
+        {{"HOME=", "XDG_DATA_HOME="}, "Neither XDG_DATA_HOME nor HOME names an absolute path."},
+        {{"HOME=home", "XDG_DATA_HOME=share"}, "Neither XDG_DATA_HOME nor HOME"},
+        {{"HOME=" + in.scratch.path + "plain-file", "XDG_DATA_HOME="}, "Cannot create"},
+        {{"HOME=" + in.scratch.path + "home", "XDG_DATA_HOME=" + in.scratch.path + "plain-file"},
+         "Cannot create"},
+    };
+    XServer x;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.environment[0] + " " + c.environment[1]);
+        std::vector<std::string> environment = c.environment;
+        environment.push_back("NUMBOLIX_NO_MESSAGE_BOX=1");
+        RunningProgram program(x, in.prefix + "bin/numbolix", {}, environment);
+        EXPECT_EQ(program.WaitExit(), 245);
+        EXPECT_NE(program.Stderr().find("Can't find a folder for the settings and the journals."),
+                  std::string::npos)
+            << program.Stderr();
+        EXPECT_NE(program.Stderr().find(c.says), std::string::npos) << program.Stderr();
+    }
+    // The message in its box, as every start-up failure shows it.
+    RunningProgram boxed(x, in.programDir + "numbolix", {}, {"HOME=", "XDG_DATA_HOME="});
+    EXPECT_TRUE(boxed.DismissMessageBox());
+    EXPECT_EQ(boxed.WaitExit(), 245);
+    EXPECT_TRUE(x.FindWindows(RunningProgram::kWindowTitle).empty());
+    EXPECT_EQ(TreeListing(in.scratch.path), before);
+}
+
+// An upgrade over an older install that kept a child's settings and
+// journals beside the program keeps them there, and mends the program's
+// own data.
 TEST(Install, SecondInstallKeepsSettingsAndJournalsAndMendsData) {
     Installation in;
     ASSERT_EQ(in.Install(), 0) << in.log;
