@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Numbolix needs; packages already there are
 # skipped, so a second run installs nothing.
-#   tools/install-deps.sh run   what building and running the trainer needs
-#   tools/install-deps.sh       that, and what the tests and data tools need
+#   tools/install-deps.sh run       what building and running the trainer needs
+#   tools/install-deps.sh package   that, and what the Debian package build
+#                                   and its check need (tools/package.sh)
+#   tools/install-deps.sh           all of these, and what the tests and data
+#                                   tools need
 # Installing is the only step that needs root: as an ordinary user it names
 # the missing packages and installs them through sudo.
 set -euo pipefail
@@ -27,11 +30,15 @@ dev_packages=(
   desktop-file-utils appstream libtcod-dev libclang-rt-14-dev llvm
 )
 
+# The Debian package: dpkg-buildpackage with debhelper, and lintian.
+package_packages=(dpkg-dev debhelper fakeroot lintian libgl-dev)
+
 case "${1:-dev}" in
   run) packages=("${run_packages[@]}") ;;
-  dev) packages=("${run_packages[@]}" "${dev_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  dev) packages=("${run_packages[@]}" "${package_packages[@]}" "${dev_packages[@]}") ;;
   *)
-    echo "usage: $0 [run|dev]" >&2
+    echo "usage: $0 [run|package|dev]" >&2
     exit 2
     ;;
 esac
