@@ -3,16 +3,24 @@
 #   a) a changed frame beside libtcod's (tools/bench-frame.sh, when present),
 #   b) processor share of the main menu while it waits,
 #   c) processor share of the noise maker while it waits for a key,
-#   d) exec to the first main-menu frame beside a bare SDL + OpenGL window.
+#   d) exec to the first main-menu frame beside a bare SDL + OpenGL window,
+#   e) the same for the installed trainer (cmake --install into a temporary
+#      prefix, started through bin/numbolix with its own data folder) beside
+#      the build tree's program folder.
 # Builds what it needs (build/, RelWithDebInfo) and runs everything on a
 # private Xvfb (1280x1024x24) with SDL's dummy sound device, in a copy of the
 # program directory, so the user's Numbolix.ini is never touched. A benchmark,
 # not a test: it reports figures and their targets, and judges nothing.
 #
-#   tools/benchmark.sh            (BENCH_SECONDS=20 BENCH_PAIRS=5 by default)
+#   tools/benchmark.sh [PART...]  (BENCH_SECONDS=20 BENCH_PAIRS=5 by default)
+# PART is frame, waiting, startup or installed; without one, all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(frame waiting startup installed)
+wanted() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 
 seconds=${BENCH_SECONDS:-20}
 pairs=${BENCH_PAIRS:-5}
@@ -21,7 +29,7 @@ height=1000
 
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMBOLIX_TESTS=ON >/dev/null
-cmake --build build -j"$(nproc)" --target numbolix runtime_data bare_window first_frame_timer \
+cmake --build build -j"$(nproc)" --target numbolix numbolix-passwd runtime_data bare_window first_frame_timer \
     >/dev/null
 
 work=$(mktemp -d /tmp/numbolix-bench.XXXXXX)
@@ -109,7 +117,11 @@ echo
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), Xvfb 1280x1024x24"
 echo
 
+timer=build/tests/bench/first_frame_timer
+bare=build/tests/bench/bare_window
+
 # a) changed frame
+if wanted frame; then
 echo "## Changed frame"
 echo
 if [ -x tools/bench-frame.sh ]; then
@@ -118,8 +130,10 @@ else
     echo "(tools/bench-frame.sh is not there: no changed-frame figure)"
 fi
 echo
+fi
 
 # b) main menu waiting
+if wanted waiting; then
 echo "## Waiting"
 echo
 start_program || { echo "benchmark: the main menu did not appear" >&2; exit 1; }
@@ -144,12 +158,12 @@ echo "|---|---:|---:|---:|"
 echo "| main menu | $menu_cpu % | $menu_x % | ≤ 5 % |"
 echo "| noise maker | $noise_cpu % | $noise_x % | ≤ 5 % |"
 echo
+fi
 
 # d) start-up, interleaved pairs
+if wanted startup; then
 echo "## Start-up"
 echo
-timer=build/tests/bench/first_frame_timer
-bare=build/tests/bench/bare_window
 ours_list=()
 bare_list=()
 ours_cpu=()
@@ -181,4 +195,50 @@ if [ ${#ours_list[@]} -gt 0 ] && [ ${#bare_list[@]} -gt 0 ]; then
     echo "| bare SDL 1.2 + OpenGL window, first frame | $bare_median ms | 1 | $bare_cpu_median ms | 1 | |"
 else
     echo "(no start-up figure: a run failed)"
+fi
+fi
+
+# e) the installed trainer beside the build tree's program folder, same
+# settings: the installed one finds them in the account's data folder (made
+# by a first, untimed start from the administrator's file below the prefix).
+if wanted installed; then
+echo
+echo "## Installed start-up"
+echo
+cmake --install build --prefix "$work/prefix" >/dev/null
+mkdir -p "$work/prefix/etc/numbolix" "$work/home"
+cp "$prog/Numbolix.ini" "$work/prefix/etc/numbolix/Numbolix.ini"
+export HOME="$work/home"
+unset XDG_DATA_HOME
+installed=$work/prefix/bin/numbolix
+"$timer" "$screen" "$menu_text" 30000 "$installed" anna >/dev/null 2>&1 ||
+    { echo "benchmark: the installed trainer did not start" >&2; exit 1; }
+[ -f "$HOME/.local/share/numbolix/Numbolix.ini" ] ||
+    { echo "benchmark: no data folder was made" >&2; exit 1; }
+"$timer" "$screen" "$menu_text" 30000 "$prog/numbolix" anna >/dev/null 2>&1 || true
+inst_list=()
+tree_list=()
+for i in $(seq "$pairs"); do
+    read -r t tc < <("$timer" "$screen" "$menu_text" 30000 "$prog/numbolix" anna 2>/dev/null ||
+        echo "- -")
+    read -r n nc < <("$timer" "$screen" "$menu_text" 30000 "$installed" anna 2>/dev/null ||
+        echo "- -")
+    if [ "$t" != "-" ]; then tree_list+=("$t"); fi
+    if [ "$n" != "-" ]; then inst_list+=("$n"); fi
+    echo "pair $i: build tree $t ms (CPU $tc ms), installed $n ms (CPU $nc ms)"
+done
+echo
+if [ ${#inst_list[@]} -gt 0 ] && [ ${#tree_list[@]} -gt 0 ]; then
+    tree_median=$(printf '%s\n' "${tree_list[@]}" | median)
+    inst_median=$(printf '%s\n' "${inst_list[@]}" | median)
+    ratio=$(awk -v o="$inst_median" -v b="$tree_median" 'BEGIN { printf "%.3f", o / b }')
+    echo "Exec to the first main-menu frame, ${width}×${height} window, medians of ${#inst_list[@]} / ${#tree_list[@]} interleaved runs."
+    echo
+    echo "| program | wall | ratio | target |"
+    echo "|---|---:|---:|---:|"
+    echo "| installed, bin/numbolix, settings in the data folder | $inst_median ms | $ratio | ≤ 1.05 × the build tree |"
+    echo "| build tree's program folder | $tree_median ms | 1 | |"
+else
+    echo "(no installed start-up figure: a run failed)"
+fi
 fi

@@ -19,7 +19,7 @@ version=$(dpkg-parsechangelog -S Version)
 deb=../numbolix_${version}_$(dpkg-architecture -q DEB_HOST_ARCH).deb
 echo "== lintian $deb"
 status=0
-lintian --pedantic --info --display-experimental --fail-on error,warning "$deb" || status=1
+lintian --pedantic --display-info --display-experimental --fail-on error,warning "$deb" || status=1
 if [ $status -eq 0 ]; then
     echo "lintian: no error, no warning"
 else
