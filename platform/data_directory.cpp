@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "platform.h"
@@ -47,16 +47,6 @@ bool MakeFolders(const std::string& folder, std::string& problem) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // Puts `bytes` at `target` only when nothing stands there: a whole copy is
 // written beside it under the settings writer's temporary name (so a copy a
 // crash left is cleaned up like its own) and linked into place, which never
@@ -64,18 +54,22 @@ bool WriteAll(int fd, std::string_view bytes) {
 bool CreateOnce(const std::string& target, const std::vector<unsigned char>& bytes) {
     const size_t slash = target.rfind('/');
     const std::string prefix = target.substr(0, slash + 1) + "." + target.substr(slash + 1) +
-                               ".tmp-" + std::to_string(getpid()) + "-s";
+                               ".tmp-" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary = prefix + std::to_string(attempt);
         const int fd =
             open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;
-        const bool written =
-            WriteAll(fd,
-                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) &&
-            fsync(fd) == 0;
-        const bool closed = close(fd) == 0;
+        std::FILE* file = fdopen(fd, "wb");
+        if (!file) {
+            close(fd);
+            unlink(temporary.c_str());
+            return false;
+        }
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                             std::fflush(file) == 0 && fsync(fd) == 0;
+        const bool closed = std::fclose(file) == 0;
         const bool linked = written && closed && link(temporary.c_str(), target.c_str()) == 0;
         unlink(temporary.c_str());
         return linked;
@@ -127,7 +121,7 @@ std::string Platform_FindDataDirectory(const std::string& programDirectory, std:
     struct stat info {};
     if (lstat((programDirectory + kSettingsName).c_str(), &info) == 0) return programDirectory;
 
-    const std::string folder = Platform_AccountDataFolder();
+    std::string folder = Platform_AccountDataFolder();
     if (folder.empty()) {
         problem = "Neither XDG_DATA_HOME nor HOME names an absolute path.";
         return "";
