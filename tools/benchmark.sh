@@ -218,26 +218,40 @@ installed=$work/prefix/bin/numbolix
 "$timer" "$screen" "$menu_text" 30000 "$prog/numbolix" anna >/dev/null 2>&1 || true
 inst_list=()
 tree_list=()
+inst_cpu=()
+tree_cpu=()
+# The timer prints before it ends the program; two copies of the trainer in
+# a row must wait for that end, or the second finds the first's window and
+# ends at once (the single-instance guard).
+timed() {
+    "$timer" "$screen" "$menu_text" 30000 "$1" anna >"$work/timed.txt" 2>/dev/null ||
+        echo "- -" >"$work/timed.txt"
+}
 for i in $(seq "$pairs"); do
-    read -r t tc < <("$timer" "$screen" "$menu_text" 30000 "$prog/numbolix" anna 2>/dev/null ||
-        echo "- -")
-    read -r n nc < <("$timer" "$screen" "$menu_text" 30000 "$installed" anna 2>/dev/null ||
-        echo "- -")
-    if [ "$t" != "-" ]; then tree_list+=("$t"); fi
-    if [ "$n" != "-" ]; then inst_list+=("$n"); fi
+    timed "$prog/numbolix"
+    read -r t tc <"$work/timed.txt"
+    timed "$installed"
+    read -r n nc <"$work/timed.txt"
+    if [ "$t" != "-" ]; then tree_list+=("$t"); tree_cpu+=("$tc"); fi
+    if [ "$n" != "-" ]; then inst_list+=("$n"); inst_cpu+=("$nc"); fi
     echo "pair $i: build tree $t ms (CPU $tc ms), installed $n ms (CPU $nc ms)"
 done
 echo
 if [ ${#inst_list[@]} -gt 0 ] && [ ${#tree_list[@]} -gt 0 ]; then
     tree_median=$(printf '%s\n' "${tree_list[@]}" | median)
     inst_median=$(printf '%s\n' "${inst_list[@]}" | median)
+    inst_cpu_median=$(printf '%s\n' "${inst_cpu[@]}" | median)
+    tree_cpu_median=$(printf '%s\n' "${tree_cpu[@]}" | median)
     ratio=$(awk -v o="$inst_median" -v b="$tree_median" 'BEGIN { printf "%.3f", o / b }')
-    echo "Exec to the first main-menu frame, ${width}×${height} window, medians of ${#inst_list[@]} / ${#tree_list[@]} interleaved runs."
+    cpu_ratio=$(awk -v o="$inst_cpu_median" -v b="$tree_cpu_median" \
+        'BEGIN { if (b > 0) printf "%.3f", o / b; else print "-" }')
+    echo "Exec to the first main-menu frame, ${width}×${height} window, medians of ${#inst_list[@]} / ${#tree_list[@]} interleaved runs;"
+    echo "CPU is the processor time the program had used by then (all threads)."
     echo
-    echo "| program | wall | ratio | target |"
-    echo "|---|---:|---:|---:|"
-    echo "| installed, bin/numbolix, settings in the data folder | $inst_median ms | $ratio | ≤ 1.05 × the build tree |"
-    echo "| build tree's program folder | $tree_median ms | 1 | |"
+    echo "| program | wall | ratio | CPU | ratio | target |"
+    echo "|---|---:|---:|---:|---:|---:|"
+    echo "| installed, bin/numbolix, settings in the data folder | $inst_median ms | $ratio | $inst_cpu_median ms | $cpu_ratio | wall ≤ 1.05 × the build tree |"
+    echo "| build tree's program folder | $tree_median ms | 1 | $tree_cpu_median ms | 1 | |"
 else
     echo "(no installed start-up figure: a run failed)"
 fi
