@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform.h"
@@ -61,15 +61,11 @@ bool CreateOnce(const std::string& target, const std::vector<unsigned char>& byt
             open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;
-        std::FILE* file = fdopen(fd, "wb");
-        if (!file) {
-            close(fd);
-            unlink(temporary.c_str());
-            return false;
-        }
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                             std::fflush(file) == 0 && fsync(fd) == 0;
-        const bool closed = std::fclose(file) == 0;
+        const bool written =
+            Platform_WriteAll(
+                fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) &&
+            fsync(fd) == 0;
+        const bool closed = close(fd) == 0;
         const bool linked = written && closed && link(temporary.c_str(), target.c_str()) == 0;
         unlink(temporary.c_str());
         return linked;
