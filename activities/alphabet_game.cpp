@@ -7,7 +7,6 @@
 #include "evaluation.h"
 #include "glyphbox.h"
 #include "platform.h"
-#include "shared.h"
 #include "vidl.h"
 #include "widgets.h"
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base.h"
 #include "drills.h"
-#include "shared.h"
 
 namespace {
 // 0 to n - 1.

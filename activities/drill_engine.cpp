@@ -1,8 +1,9 @@
 #include <ctime>
 
+#include "base.h"
 #include "drills.h"
+#include "glyphbox.h"
 #include "platform.h"
-#include "shared.h"
 #include "vidl.h"
 #include "widgets.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "glyphbox.h"
 #include "platform.h"
-#include "shared.h"
 #include "vidl.h"
 #include "widgets.h"
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "base.h"
 #include "glyphbox.h"
 #include "platform.h"
 #include "profile.h"
@@ -155,8 +156,5 @@ void App_Quit() {
 
 std::string App_PlayerNameFromArguments(int argc, const char* const* argv) {
     if (argc != 2 || !argv || !argv[1]) return "";
-    std::string name = argv[1];
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return name;
+    return UpperCaseAscii(argv[1]);
 }

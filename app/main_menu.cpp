@@ -2,7 +2,9 @@
 
 #include "about.h"
 #include "alphabet_game.h"
+#include "base.h"
 #include "drills.h"
+#include "glyphbox.h"
 #include "journals.h"
 #include "menu_entries.h"
 #include "noise_maker.h"
@@ -11,7 +13,6 @@
 #include "progress_table.h"
 #include "score_store.h"
 #include "settings.h"
-#include "shared.h"
 #include "vidl.h"
 #include "widgets.h"
 

@@ -46,6 +46,12 @@ void Glyphbox_PrintCharTable(int& lastX, int& lastY, int x, int y, int perRow, i
 void Glyphbox_PrintColorBlocks(int x, int y);
 void Glyphbox_PrintCodeTable(int characterForeground, int labelForeground, int background);
 
+// One line centred on `row`, blink 0; a colour of -1 keeps the cell's colour.
+// A text wider than the screen starts in column 0 and is cut at the right edge.
+void PrintCentered(int row, const std::string& text, int foreground, int background);
+// Every cell the medium shade block in colour 6 on 2: the trainer's background.
+void FillScreenBackground();
+
 // ---- Palettes ------------------------------------------------------------------
 
 struct PaletteEntry {

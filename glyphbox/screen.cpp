@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "glyphbox.h"
 
@@ -114,6 +115,19 @@ void Glyphbox_FillRect(int character, int x1, int y1, int x2, int y2, int foregr
 void Glyphbox_Clear(int character, int foreground, int background, int blink) {
     Glyphbox_FillRect(character, 0, 0, ScreenBuffer.width - 1, ScreenBuffer.height - 1, foreground,
                       background, blink);
+}
+
+void PrintCentered(int row, const std::string& text, int foreground, int background) {
+    const int width = ScreenBuffer.width;
+    if (width <= 0) return;
+    std::string line = text;
+    if (static_cast<int>(line.size()) > width) line.resize(static_cast<size_t>(width));
+    const int column = (width - static_cast<int>(line.size())) / 2;
+    Glyphbox_Print(line.c_str(), column, row, foreground, background, 0);
+}
+
+void FillScreenBackground() {
+    Glyphbox_Clear(177, 6, 2, 0);
 }
 
 void Glyphbox_PrintCharTable(int& lastX, int& lastY, int x, int y, int perRow, int foreground,

@@ -1,7 +1,7 @@
 #include <cstdio>
 
+#include "base.h"
 #include "profile.h"
-#include "shared.h"
 
 std::string PlayerName;
 

@@ -4,12 +4,13 @@
 #include <ctime>
 #include <thread>
 
+#include "base.h"
+#include "glyphbox.h"
 #include "journals.h"
 #include "password.h"
 #include "platform.h"
 #include "protocol_line.h"
 #include "settings.h"
-#include "shared.h"
 #include "widgets.h"
 
 SoundBank ComputerVoiceBank;

@@ -8,13 +8,13 @@
 #include <limits>
 #include <vector>
 
+#include "base.h"
 #include "journals.h"
 #include "platform.h"
 #include "profile.h"
 #include "protocol_line.h"
 #include "score_store.h"
 #include "settings.h"
-#include "shared.h"
 #include "vidl.h"
 #include "widgets.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base.h"
 #include "profile.h"
-#include "shared.h"
 
 inline const char* const kRecordsSection = "RECORDS";
 

@@ -12,17 +12,8 @@ cd "$(dirname "$0")/.."
 # Arrows that still point up, until the helpers they reach move down. An entry
 # that no longer matches is reported, so the list only shrinks.
 known_up=(
-  "activities/alphabet_game.cpp includes shared.h"
-  "activities/drill_catalogue.cpp includes shared.h"
-  "activities/drill_engine.cpp includes shared.h"
-  "activities/noise_maker.cpp includes shared.h"
-  "profile/player_name.cpp includes shared.h"
-  "profile/profile.cpp includes shared.h"
-  "scoring/evaluation.cpp includes shared.h"
   "scoring/progress_table.cpp includes menu_entries.h"
-  "scoring/score_store.h includes shared.h"
   "activities links trainer_shared"
-  "profile links trainer_shared"
   "scoring links trainer_shared"
 )
 

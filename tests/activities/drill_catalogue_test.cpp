@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "drills.h"
 #include "menu_entries.h"
-#include "shared.h"
 
 namespace {
 // The generator worked out here again, apart from the program's.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "drills.h"
 #include "glyphbox.h"
 #include "graphics_driver.h"
@@ -18,7 +19,6 @@
 #include "program_dir.h"
 #include "pushed_keys.h"
 #include "settings.h"
-#include "shared.h"
 #include "ui_driver.h"
 #include "vidl.h"
 #include "window_noise.h"

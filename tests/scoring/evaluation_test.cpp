@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "evaluation.h"
 #include "full_disk.h"
 #include "platform.h"
 #include "profile.h"
 #include "scoring_driver.h"
 #include "settings.h"
-#include "shared.h"
 #include "vidl.h"
 
 namespace {
