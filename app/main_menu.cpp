@@ -55,9 +55,9 @@ void RunMenuEntry(const std::string& text) {
 ColorTable MenuColours() {
     const int count = static_cast<int>(MainMenuEntries.size());
     ColorTable colours(MainMenuEntries.size(), 1);
-    const std::string section = HighscoreSection();
+    const std::string section = HighscoreSection(PlayerName);
     for (int i = 0; i < ScoredEntryCount; ++i) {
-        const std::string key = ActivityKeyBase(MainMenuEntries[i]) + "_GRADE";
+        const std::string key = ScoreKeysOf(MainMenuEntries[i]).grade;
         colours[i] = GradeColour(IniReadInt(section, key, "0", SettingsFile));
     }
     for (int i = count - 2; i < count; ++i) colours[i] = 0;

@@ -42,22 +42,3 @@ const std::vector<std::string> MainMenuEntries = {
 // The scored activities are exactly those before the first separator.
 const int ScoredEntryCount = static_cast<int>(
     std::find(MainMenuEntries.begin(), MainMenuEntries.end(), "") - MainMenuEntries.begin());
-
-int GradeColour(int grade) {
-    switch (grade) {
-        case 0:
-            return -6;
-        case 1:
-            return 10;
-        case 2:
-            return 2;
-        case 3:
-        case 4:
-            return 6;
-        case 5:
-        case 6:
-            return 4;
-        default:
-            return 15;
-    }
-}

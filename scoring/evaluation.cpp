@@ -125,16 +125,14 @@ std::string ScoreStoreTimeStamp() {
 
 // A flawless run against the stored record: the record keys to write and, when
 // an existing record fell, its box and protocol line.
-void PlanRecord(const std::string& keyBase, int elapsed, std::vector<IniWrite>& writes,
+void PlanRecord(const ScoreKeys& keys, int elapsed, std::vector<IniWrite>& writes,
                 StoredEvaluation& stored) {
-    const std::string timeKey = keyBase + "_RECORD_TIME";
-    const std::string holderKey = keyBase + "_RECORD_HOLDER";
-    const int recordTime = IniReadInt(kRecordsSection, timeKey, "0", SettingsFile);
-    const std::string holder = IniReadString(kRecordsSection, holderKey, "", SettingsFile);
+    const int recordTime = IniReadInt(kRecordsSection, keys.recordTime, "0", SettingsFile);
+    const std::string holder = IniReadString(kRecordsSection, keys.recordHolder, "", SettingsFile);
     // Time and holder always go together.
     const auto keep = [&] {
-        writes.push_back({kRecordsSection, timeKey, std::to_string(elapsed)});
-        writes.push_back({kRecordsSection, holderKey, PlayerName});
+        writes.push_back({kRecordsSection, keys.recordTime, std::to_string(elapsed)});
+        writes.push_back({kRecordsSection, keys.recordHolder, PlayerName});
     };
     if (recordTime <= 0) {
         keep();  // the first record is kept without a word
@@ -151,23 +149,23 @@ void PlanRecord(const std::string& keyBase, int elapsed, std::vector<IniWrite>& 
     keep();
 }
 
-void PlanScores(const std::string& keyBase, double percent, int grade, int elapsed,
+void PlanScores(const ScoreKeys& keys, double percent, int grade, int elapsed,
                 std::vector<IniWrite>& writes, StoredEvaluation& stored) {
-    const std::string section = HighscoreSection();
-    const double storedPercent = IniReadFloat(section, keyBase + "_PERCENT", "0", SettingsFile);
-    int storedDuration = IniReadInt(section, keyBase + "_DURATION", "99999", SettingsFile);
-    const int timesPlayed = IniReadInt(section, keyBase + "_TIMES_PLAYED", "0", SettingsFile);
+    const std::string section = HighscoreSection(PlayerName);
+    const double storedPercent = IniReadFloat(section, keys.percent, "0", SettingsFile);
+    int storedDuration = IniReadInt(section, keys.duration, "99999", SettingsFile);
+    const int timesPlayed = IniReadInt(section, keys.timesPlayed, "0", SettingsFile);
     const bool better = percent > storedPercent;
     const bool faster = !better && elapsed < storedDuration;
 
     if (percent >= storedPercent) {
         if (better) {
             storedDuration = kSlowestStoredDuration;
-            writes.push_back({section, keyBase + "_PERCENT", FloatText(percent)});
-            writes.push_back({section, keyBase + "_GRADE", std::to_string(grade)});
+            writes.push_back({section, keys.percent, FloatText(percent)});
+            writes.push_back({section, keys.grade, std::to_string(grade)});
         }
         if (elapsed < storedDuration) {
-            writes.push_back({section, keyBase + "_DURATION", std::to_string(elapsed)});
+            writes.push_back({section, keys.duration, std::to_string(elapsed)});
         }
         // A record box has already praised this run.
         if (stored.recordText.empty() && storedPercent > 0) {
@@ -182,8 +180,8 @@ void PlanScores(const std::string& keyBase, double percent, int grade, int elaps
     // A hand-edited count at the limit stays there rather than wrapping.
     const int played =
         timesPlayed < std::numeric_limits<int>::max() ? timesPlayed + 1 : timesPlayed;
-    writes.push_back({section, keyBase + "_TIMES_PLAYED", std::to_string(played)});
-    writes.push_back({section, keyBase + "_LAST_PLAYED", ScoreStoreTimeStamp()});
+    writes.push_back({section, keys.timesPlayed, std::to_string(played)});
+    writes.push_back({section, keys.lastPlayed, ScoreStoreTimeStamp()});
 }
 }  // namespace
 
@@ -208,7 +206,7 @@ StoredEvaluation StoreEvaluation(const DrillOutcome& outcome) {
     const int elapsed =
         static_cast<int>(std::clamp<int64_t>(seconds, 0, std::numeric_limits<int>::max()));
     const GradeRow& row = GradeRowOf(percent);
-    const std::string keyBase = ActivityKeyBase(outcome.drillName);
+    const ScoreKeys keys = ScoreKeysOf(outcome.drillName);
     const double minutes = elapsed / 60.0;
 
     if (!outcome.aborted) {
@@ -229,10 +227,10 @@ StoredEvaluation StoreEvaluation(const DrillOutcome& outcome) {
     // replacement. A run without any task is no flawless run.
     std::vector<IniWrite> writes;
     if (outcome.wrongCount == 0 && outcome.correctCount > 0) {
-        PlanRecord(keyBase, elapsed, writes, stored);
+        PlanRecord(keys, elapsed, writes, stored);
     }
     if (outcome.correctCount > 0) {
-        PlanScores(keyBase, percent, row.grade, elapsed, writes, stored);
+        PlanScores(keys, percent, row.grade, elapsed, writes, stored);
     }
     if (!writes.empty()) stored.resultStored = IniWriteBatch(writes, SettingsFile) != 0;
     // The protocol tells of a record only once the file holds it.

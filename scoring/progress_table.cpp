@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "menu_entries.h"
 #include "platform.h"
+#include "profile.h"
 #include "score_store.h"
 #include "settings.h"
 #include "widgets.h"
@@ -31,15 +31,17 @@ std::string NumberField(const char* format, Value value) {
     return field;
 }
 
-std::string Row(const std::string& keyBase) {
-    const std::string section = HighscoreSection();
-    const double percent = IniReadFloat(section, keyBase + "_PERCENT", "0", SettingsFile);
+// One activity's row, named as its keys are (upper-cased); "" when it never scored.
+std::string Row(const std::string& activity) {
+    const std::string section = HighscoreSection(PlayerName);
+    const ScoreKeys keys = ScoreKeysOf(activity);
+    const double percent = IniReadFloat(section, keys.percent, "0", SettingsFile);
     if (!(percent > 0)) return "";
-    const int seconds = IniReadInt(section, keyBase + "_DURATION", "0", SettingsFile);
-    const int runs = IniReadInt(section, keyBase + "_TIMES_PLAYED", "0", SettingsFile);
-    const std::string last = IniReadString(section, keyBase + "_LAST_PLAYED", "", SettingsFile);
+    const int seconds = IniReadInt(section, keys.duration, "0", SettingsFile);
+    const int runs = IniReadInt(section, keys.timesPlayed, "0", SettingsFile);
+    const std::string last = IniReadString(section, keys.lastPlayed, "", SettingsFile);
 
-    std::string name = keyBase.substr(0, kNameWidth);
+    std::string name = ActivityKeyBase(activity).substr(0, kNameWidth);
     name.resize(kNameWidth, ' ');
     return name + " * " + NumberField("%06.1f%%", percent) + " * " + NumberField("%04i", seconds) +
            " * " + NumberField("%06i", runs) + " * " + last;
@@ -48,8 +50,8 @@ std::string Row(const std::string& keyBase) {
 
 std::string ProgressTableText() {
     std::string rows;
-    for (int i = 0; i < ScoredEntryCount; ++i) {
-        const std::string row = Row(ActivityKeyBase(MainMenuEntries[static_cast<size_t>(i)]));
+    for (const char* activity : kScoredActivities) {
+        const std::string row = Row(activity);
         if (row.empty()) continue;
         if (!rows.empty()) rows += "\n";
         rows += row;

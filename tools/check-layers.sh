@@ -11,11 +11,7 @@ cd "$(dirname "$0")/.."
 
 # Arrows that still point up, until the helpers they reach move down. An entry
 # that no longer matches is reported, so the list only shrinks.
-known_up=(
-  "scoring/progress_table.cpp includes menu_entries.h"
-  "activities links trainer_shared"
-  "scoring links trainer_shared"
-)
+known_up=()
 
 read -r -a modules < <(sed -n 's/^foreach(module \(.*\))$/\1/p' CMakeLists.txt)
 [ ${#modules[@]} -gt 0 ] || { echo "check-layers: no module order in CMakeLists.txt"; exit 1; }
@@ -94,7 +90,7 @@ if [[ -n $build ]]; then
     read -r to target <<<"${defined_by[${entry#* }]:-- -}"
     if [[ $to != - && ${rank[$to]} -gt ${rank[$from]} ]]; then found+=("$from links $target"); fi
   done
-  mapfile -t found < <(printf '%s\n' "${found[@]}" | sort -u)
+  [[ ${#found[@]} -eq 0 ]] || mapfile -t found < <(printf '%s\n' "${found[@]}" | sort -u)
 fi
 
 status=0

@@ -10,7 +10,7 @@
 
 #include "base.h"
 #include "drills.h"
-#include "menu_entries.h"
+#include "score_store.h"
 
 namespace {
 // The generator worked out here again, apart from the program's.
@@ -296,8 +296,8 @@ TEST(DrillCatalogue, TwentyOneEntriesInMenuOrder) {
         const std::string name = CaseName(cases[i], i);
         EXPECT_EQ(DrillCatalogue()[i].name, name);
         EXPECT_EQ(FindDrill(name), &DrillCatalogue()[i]) << name;
-        // The menu lists them after "Alfabet", in the same order.
-        EXPECT_EQ(MainMenuEntries.at(i + 1), name);
+        // The score store lists them after "Alfabet", in the same order.
+        EXPECT_EQ(kScoredActivities.at(i + 1), name);
     }
     EXPECT_EQ(FindDrill("Alfabet"), nullptr);
     EXPECT_EQ(FindDrill("plus bis 100 einfach"), nullptr);
