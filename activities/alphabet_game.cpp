@@ -7,6 +7,7 @@
 #include "evaluation.h"
 #include "glyphbox.h"
 #include "platform.h"
+#include "score_store.h"
 #include "vidl.h"
 #include "widgets.h"
 
@@ -55,7 +56,7 @@ bool ConfirmAbort() {
 
 void RunAlphabetGame() {
     DrillOutcome outcome;
-    outcome.drillName = "Alfabet";
+    outcome.drillName = kAlphabetGameName;
     outcome.startTime = static_cast<int64_t>(std::time(nullptr));
     int letter = 'a';
     int colour = kRightColour;

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "base.h"
 #include "drills.h"
+#include "score_store.h"
 
 namespace {
 // 0 to n - 1.
@@ -93,25 +95,33 @@ DrillTask TimesTable(int32_t factor, DrillTaskMemory& memory) {
     }
 }
 
+// The task rule of each drill, in the order of the scored activities after
+// the alphabet game: the names are the score store's, written there once.
+struct RuleChoice {
+    DrillRule rule;
+    int32_t parameter;
+};
+constexpr RuleChoice kDrillRules[] = {
+    {DrillRule::kPlusTo100, 0},        {DrillRule::kMinusTo100, 0},
+    {DrillRule::kPlusThreeSmall, 0},   {DrillRule::kMinusThreeSmall, 0},
+    {DrillRule::kPlusTens, 0},         {DrillRule::kMinusTens, 0},
+    {DrillRule::kPlusTensAndFives, 0}, {DrillRule::kMinusTensAndFives, 0},
+    {DrillRule::kPlusMinusEasy, 0},    {DrillRule::kPlusMinusMedium, 0},
+    {DrillRule::kMultiply, 1},         {DrillRule::kMultiply, 2},
+    {DrillRule::kMultiply, 3},         {DrillRule::kTimesTable, 2},
+    {DrillRule::kTimesTable, 3},       {DrillRule::kTimesTable, 4},
+    {DrillRule::kTimesTable, 5},       {DrillRule::kTimesTable, 6},
+    {DrillRule::kTimesTable, 7},       {DrillRule::kTimesTable, 8},
+    {DrillRule::kTimesTable, 9},
+};
+static_assert(std::size(kDrillRules) == kScoredActivities.size() - 1,
+              "every scored activity after the alphabet game is a drill with a rule");
+
 std::vector<DrillSpec> MakeCatalogue() {
-    std::vector<DrillSpec> catalogue = {
-        {"Plus bis 100 einfach", DrillRule::kPlusTo100, 0},
-        {"Minus bis 100 einfach", DrillRule::kMinusTo100, 0},
-        {"Plus bis 100 mittelschwer", DrillRule::kPlusThreeSmall, 0},
-        {"Minus bis 100 mittelschwer", DrillRule::kMinusThreeSmall, 0},
-        {"Plus mit 10 einfach", DrillRule::kPlusTens, 0},
-        {"Minus mit 10 einfach", DrillRule::kMinusTens, 0},
-        {"Plus mit 10 und 5 einfach", DrillRule::kPlusTensAndFives, 0},
-        {"Minus mit 10 und 5 einfach", DrillRule::kMinusTensAndFives, 0},
-        {"Plusminus einfach", DrillRule::kPlusMinusEasy, 0},
-        {"Plusminus mittelschwer", DrillRule::kPlusMinusMedium, 0},
-        {"Malnehmen einfach", DrillRule::kMultiply, 1},
-        {"Malnehmen mittelschwer", DrillRule::kMultiply, 2},
-        {"Malnehmen schwer", DrillRule::kMultiply, 3},
-    };
-    for (int32_t factor = 2; factor <= 9; ++factor) {
+    std::vector<DrillSpec> catalogue;
+    for (size_t i = 0; i < std::size(kDrillRules); ++i) {
         catalogue.push_back(
-            {"Malnehmen mit " + std::to_string(factor), DrillRule::kTimesTable, factor});
+            {kScoredActivities[i + 1], kDrillRules[i].rule, kDrillRules[i].parameter});
     }
     return catalogue;
 }

@@ -46,7 +46,7 @@ struct DrillTaskMemory {
     int32_t previousSecond = 0;
 };
 
-// The 21 drill entries of the main menu, in menu order.
+// The 21 drills: the scored activities after the alphabet game, in menu order.
 const std::vector<DrillSpec>& DrillCatalogue();
 // The entry whose name is exactly `name`; nullptr for none.
 const DrillSpec* FindDrill(const std::string& name);

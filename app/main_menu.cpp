@@ -1,56 +1,16 @@
 #include "main_menu.h"
 
-#include "about.h"
-#include "alphabet_game.h"
 #include "base.h"
-#include "drills.h"
 #include "glyphbox.h"
-#include "journals.h"
 #include "menu_entries.h"
-#include "noise_maker.h"
 #include "platform.h"
 #include "profile.h"
-#include "progress_table.h"
 #include "score_store.h"
 #include "settings.h"
 #include "vidl.h"
 #include "widgets.h"
 
 namespace {
-const char* const kQuitEntry = "Programm Beenden";
-
-// One line per menu text that is not a drill (the drills are found by their
-// name in the catalogue). An activity without its function yet returns to the
-// menu at once.
-struct MenuAction {
-    const char* text;
-    void (*run)();
-};
-const MenuAction kMenuActions[] = {
-    {"Alfabet", RunAlphabetGame},
-    {"Krach machen", RunNoiseMaker},
-    {"In das Tagebuch schreiben", [] { WriteDiaryEntry(); }},
-    {"Tagebuch ansehen", [] { ShowTextFile(DiaryPath()); }},
-    {"Lernstand ansehen", ShowProgressTable},
-    {"Protokoll ansehen", [] { ShowTextFile(ProtocolPath()); }},
-    {"Namen aendern", [] { ChangePlayerName(1); }},
-    {"Test Anzeige", ShowDisplayTest},
-    {"Ueber das Programm", ShowAbout},
-};
-
-void RunMenuEntry(const std::string& text) {
-    if (const DrillSpec* drill = FindDrill(text)) {
-        RunDrill(*drill);
-        return;
-    }
-    for (const MenuAction& action : kMenuActions) {
-        if (text == action.text) {
-            if (action.run) action.run();
-            return;
-        }
-    }
-}
-
 // Scored entries by their stored grade, the rest blue, the last two black.
 ColorTable MenuColours() {
     const int count = static_cast<int>(MainMenuEntries.size());

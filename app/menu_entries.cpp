@@ -2,43 +2,64 @@
 
 #include <algorithm>
 
-const std::vector<std::string> MainMenuEntries = {
-    "Alfabet",
-    "Plus bis 100 einfach",
-    "Minus bis 100 einfach",
-    "Plus bis 100 mittelschwer",
-    "Minus bis 100 mittelschwer",
-    "Plus mit 10 einfach",
-    "Minus mit 10 einfach",
-    "Plus mit 10 und 5 einfach",
-    "Minus mit 10 und 5 einfach",
-    "Plusminus einfach",
-    "Plusminus mittelschwer",
-    "Malnehmen einfach",
-    "Malnehmen mittelschwer",
-    "Malnehmen schwer",
-    "Malnehmen mit 2",
-    "Malnehmen mit 3",
-    "Malnehmen mit 4",
-    "Malnehmen mit 5",
-    "Malnehmen mit 6",
-    "Malnehmen mit 7",
-    "Malnehmen mit 8",
-    "Malnehmen mit 9",
-    "",
-    "Krach machen",
-    "In das Tagebuch schreiben",
-    "Tagebuch ansehen",
-    "",
-    "Lernstand ansehen",
-    "Protokoll ansehen",
-    "Namen aendern",
-    "Test Anzeige",
-    "Ueber das Programm",
-    "",
-    "Programm Beenden",
+#include "about.h"
+#include "alphabet_game.h"
+#include "drills.h"
+#include "journals.h"
+#include "noise_maker.h"
+#include "profile.h"
+#include "progress_table.h"
+#include "score_store.h"
+
+namespace {
+// The entries after the scored activities, each with what choosing it runs
+// ("" is a separator line). The main loop ends the program on kQuitEntry.
+struct MenuAction {
+    const char* text;
+    void (*run)();
 };
+const MenuAction kOtherEntries[] = {
+    {"", nullptr},
+    {"Krach machen", RunNoiseMaker},
+    {"In das Tagebuch schreiben", [] { WriteDiaryEntry(); }},
+    {"Tagebuch ansehen", [] { ShowTextFile(DiaryPath()); }},
+    {"", nullptr},
+    {"Lernstand ansehen", ShowProgressTable},
+    {"Protokoll ansehen", [] { ShowTextFile(ProtocolPath()); }},
+    {"Namen aendern", [] { ChangePlayerName(1); }},
+    {"Test Anzeige", ShowDisplayTest},
+    {"Ueber das Programm", ShowAbout},
+    {"", nullptr},
+    {kQuitEntry, nullptr},
+};
+
+std::vector<std::string> MakeEntries() {
+    std::vector<std::string> entries(kScoredActivities.begin(), kScoredActivities.end());
+    for (const MenuAction& action : kOtherEntries) entries.emplace_back(action.text);
+    return entries;
+}
+}  // namespace
+
+const std::vector<std::string> MainMenuEntries = MakeEntries();
 
 // The scored activities are exactly those before the first separator.
 const int ScoredEntryCount = static_cast<int>(
     std::find(MainMenuEntries.begin(), MainMenuEntries.end(), "") - MainMenuEntries.begin());
+
+void RunMenuEntry(const std::string& text) {
+    // The scored activities: the alphabet game, then the drills of the catalogue.
+    if (text == kAlphabetGameName) {
+        RunAlphabetGame();
+        return;
+    }
+    if (const DrillSpec* drill = FindDrill(text)) {
+        RunDrill(*drill);
+        return;
+    }
+    for (const MenuAction& action : kOtherEntries) {
+        if (text == action.text) {
+            if (action.run) action.run();
+            return;
+        }
+    }
+}

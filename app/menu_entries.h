@@ -1,10 +1,18 @@
-// The texts of the main menu, which also name the scored activities.
+// The main menu's entries and what each one runs, from one table: the scored
+// activities as the score store lists them, then the trainer's other screens.
 #pragma once
 
 #include <string>
 #include <vector>
 
+// The last entry: it ends the program.
+inline constexpr const char* kQuitEntry = "Programm Beenden";
+
 // 34 texts; "" entries are separator lines.
 extern const std::vector<std::string> MainMenuEntries;
 // Entries 0 to ScoredEntryCount - 1 are the scored activities (22).
 extern const int ScoredEntryCount;
+
+// Runs what the entry `text` stands for and returns when it has ended; does
+// nothing for a separator, kQuitEntry or a text that is no entry.
+void RunMenuEntry(const std::string& text);
