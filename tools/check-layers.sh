@@ -4,14 +4,12 @@
 # or of modules below it, and its CMakeLists.txt links only targets of those.
 # Given a build directory, the built libraries are checked too: a module's
 # code calls only functions that its own module or one below it defines.
-# With every arrow pointing down no two modules can need each other.
+# Arrows that all point down leave no two modules needing each other; the
+# libraries inside one module must not need each other either, so the graphs
+# of modules and of libraries are also searched for cycles.
 # Usage: tools/check-layers.sh [build directory]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-# Arrows that still point up, until the helpers they reach move down. An entry
-# that no longer matches is reported, so the list only shrinks.
-known_up=()
 
 read -r -a modules < <(sed -n 's/^foreach(module \(.*\))$/\1/p' CMakeLists.txt)
 [ ${#modules[@]} -gt 0 ] || { echo "check-layers: no module order in CMakeLists.txt"; exit 1; }
@@ -38,36 +36,52 @@ for file in $(git ls-files -- "${modules[@]/%//*.h}"); do
   fi
   header_owner[$name]=$owner
 done
-for list in $(git ls-files -- "${modules[@]/%//CMakeLists.txt}"); do
+lists=$(git ls-files -- "${modules[@]/%//CMakeLists.txt}")
+for list in $lists; do
   owner=$(module_of "$list")
   for target in $(sed -n 's/^ *add_\(library\|executable\)(\([A-Za-z0-9_-]*\).*/\2/p' "$list"); do
     target_owner[$target]=$owner
   done
 done
 
-found=()
+up_includes=() up_links=() up_calls=()
+module_edges="" target_edges=""
+# edge FROM-MODULE TO-MODULE: a dependency between two modules.
+edge() { [[ $1 == "$2" ]] || module_edges+="$1 $2"$'\n'; }
+points_up() { [[ ${rank[$2]} -gt ${rank[$1]} ]]; }
+
 for file in $(git ls-files -- "${modules[@]/%//*.cpp}" "${modules[@]/%//*.h}"); do
   from=$(module_of "$file")
   for name in $(sed -n 's/^ *# *include *"\([^"]*\)".*/\1/p' "$file"); do
     to=${header_owner[$(basename "$name")]:-}
-    if [[ -n $to && ${rank[$to]} -gt ${rank[$from]} ]]; then
-      found+=("$file includes $(basename "$name")")
-    fi
-  done
-done
-for list in $(git ls-files -- "${modules[@]/%//CMakeLists.txt}"); do
-  from=$(module_of "$list")
-  # The names inside every target_link_libraries( ... ), over as many lines as it takes.
-  for name in $(awk '/target_link_libraries\(/ {on = 1} on {print} /\)/ {on = 0}' "$list" |
-                tr '()' '  ' | tr -s ' \t' '\n' | grep -v '^$' | sort -u); do
-    to=${target_owner[$name]:-}
-    if [[ -n $to && ${rank[$to]} -gt ${rank[$from]} ]]; then found+=("$from links $name"); fi
+    [[ -n $to ]] || continue
+    edge "$from" "$to"
+    if points_up "$from" "$to"; then up_includes+=("$file includes $(basename "$name") of $to"); fi
   done
 done
 
+for list in $lists; do
+  from=$(module_of "$list")
+  # Each target_link_libraries( ... ) call on one line, over as many lines as it takes.
+  while read -r target names; do
+    for name in $names; do
+      to=${target_owner[$name]:-}
+      [[ -n $to ]] || continue
+      target_edges+="$target $name"$'\n'
+      edge "$from" "$to"
+      if points_up "$from" "$to"; then up_links+=("$list: $target links $name of $to"); fi
+    done
+  done < <(awk '/^[ \t]*#/ {next}
+                /target_link_libraries\(/ {on = 1; call = ""}
+                on {call = call " " $0}
+                on && /\)/ {on = 0; print call}' "$list" |
+           sed 's/.*target_link_libraries(//; s/).*//')
+done
+
 # What the libraries of each module really call: symbols they leave undefined
-# that a library of a higher module defines (strongly; inline code is
-# defined weakly wherever it is used).
+# that another library defines (strongly; inline code is defined weakly
+# wherever it is used). Archives of targets CMakeLists.txt no longer names
+# are left over from an older build and are skipped.
 build=${1:-}
 if [[ -n $build ]]; then
   declare -A defined_by
@@ -77,35 +91,48 @@ if [[ -n $build ]]; then
       [[ -f $archive ]] || continue
       target=$(basename "$archive" .a)
       target=${target#lib}
-      while read -r symbol; do defined_by[$symbol]="$m $target"; done < <(
+      [[ -n ${target_owner[$target]:-} ]] || continue
+      while read -r symbol; do defined_by[$symbol]=$target; done < <(
         nm -g --defined-only --format=posix "$archive" 2>/dev/null |
           awk '$2 ~ /^[TDBRGS]$/ {print $1}')
-      while read -r symbol; do undefined+=("$m $symbol"); done < <(
+      while read -r symbol; do undefined+=("$target $symbol"); done < <(
         nm -g --undefined-only --format=posix "$archive" 2>/dev/null | awk '{print $1}' | sort -u)
     done
   done
   [[ ${#defined_by[@]} -gt 0 ]] || { echo "check-layers: no libraries in $build"; exit 1; }
+  declare -A called
   for entry in "${undefined[@]}"; do
     from=${entry%% *}
-    read -r to target <<<"${defined_by[${entry#* }]:-- -}"
-    if [[ $to != - && ${rank[$to]} -gt ${rank[$from]} ]]; then found+=("$from links $target"); fi
+    symbol=${entry#* }
+    to=${defined_by[$symbol]:-}
+    [[ -n $to && $to != "$from" && -z ${called["$from $to"]:-} ]] || continue
+    called["$from $to"]=$symbol
+    target_edges+="$from $to"$'\n'
+    edge "${target_owner[$from]}" "${target_owner[$to]}"
+    if points_up "${target_owner[$from]}" "${target_owner[$to]}"; then
+      up_calls+=("lib$from.a calls $(c++filt "$symbol") of $to (${target_owner[$to]})")
+    fi
   done
-  [[ ${#found[@]} -eq 0 ]] || mapfile -t found < <(printf '%s\n' "${found[@]}" | sort -u)
 fi
 
-status=0
-for arrow in "${found[@]}"; do
-  known=0
-  for k in "${known_up[@]}"; do [[ $arrow == "$k" ]] && known=1; done
-  if [[ $known == 0 ]]; then
-    echo "points up the module order: $arrow"
-    status=1
-  fi
+# tsort names the members of every loop it has to break.
+cycles=()
+# find_cycles KIND EDGES
+find_cycles() {
+  while read -r line; do cycles+=("$line"); done < <(
+    printf '%s' "$2" | sort -u | tsort 2>&1 >/dev/null |
+      awk -v kind="$1" '/input contains a loop/ {if (loop) print loop; loop = "cycle of " kind ":"; next}
+                        {sub(/^tsort: /, ""); loop = loop " " $0}
+                        END {if (loop) print loop}')
+}
+find_cycles modules "$module_edges"
+find_cycles libraries "$target_edges"
+
+for arrow in "${up_includes[@]}" "${up_links[@]}" "${up_calls[@]}"; do
+  echo "points up the module order: $arrow"
 done
-for k in "${known_up[@]}"; do
-  gone=1
-  for arrow in "${found[@]}"; do [[ $arrow == "$k" ]] && gone=0; done
-  [[ $gone == 1 ]] && echo "check-layers: no longer points up, take it off the list: $k"
-done
-[[ $status == 0 ]] && echo "check-layers: every other include and link points down (${#modules[@]} modules)"
-exit $status
+for cycle in "${cycles[@]}"; do echo "$cycle"; done
+arrows=$(printf '%s' "$module_edges" | sort -u | grep -c . || true)
+echo "check-layers: $arrows arrows between ${#modules[@]} modules; up the order:" \
+  "${#up_includes[@]} includes, ${#up_links[@]} links, ${#up_calls[@]} calls; ${#cycles[@]} cycles"
+[[ $((${#up_includes[@]} + ${#up_links[@]} + ${#up_calls[@]} + ${#cycles[@]})) -eq 0 ]]
