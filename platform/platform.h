@@ -106,6 +106,14 @@ std::vector<DirectoryEntry> Platform_ListDirectory(const std::string& folder);
 bool Platform_ReadRegularFile(const std::string& path, size_t maxBytes,
                               std::vector<unsigned char>& bytes);
 
+// Reads a journal (a protocol or a diary): only a regular file that is no
+// symbolic link, opened so that a FIFO or a device never holds the program
+// up. A file over `maxBytes` is read from its last `maxBytes` bytes on, and
+// `cut` says so; the caller drops the torn line in front. 1 when read; 0 when
+// it cannot be opened (missing, a link); -1 for anything that is no regular
+// file or a read that failed. `bytes` is empty unless 1 is returned.
+int Platform_ReadJournal(const std::string& path, size_t maxBytes, std::string& bytes, bool& cut);
+
 // A block of `bytes` for a large picture, on huge pages where the system
 // allows: its first touch then costs a few page faults, not thousands. Not
 // zeroed; nullptr when there is no memory. Freed with Platform_FreeLargeBlock.

@@ -27,3 +27,22 @@ bool Platform_ReadRegularFile(const std::string& path, size_t maxBytes,
     if (!ok) bytes.clear();
     return ok;
 }
+
+int Platform_ReadJournal(const std::string& path, size_t maxBytes, std::string& bytes, bool& cut) {
+    bytes.clear();
+    cut = false;
+    // A link planted in place of a journal is not followed.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
+    // Beyond the cap the newest entries matter.
+    cut = ok && static_cast<unsigned long long>(info.st_size) > maxBytes;
+    if (cut) ok = lseek(fd, info.st_size - static_cast<off_t>(maxBytes), SEEK_SET) >= 0;
+    if (ok) ok = Platform_ReadUpTo(fd, maxBytes, bytes);
+    close(fd);
+    if (ok) return 1;
+    bytes.clear();
+    cut = false;
+    return -1;
+}

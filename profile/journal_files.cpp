@@ -41,20 +41,16 @@ int AppendJournalLine(const std::string& path, const std::string& text) {
 
 int ReadJournalText(const std::string& path, std::string& text) {
     text.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    // What cannot be opened (missing, a link) has nothing to show.
-    if (fd < 0) return 1;
     std::string bytes;
-    struct stat status {};
-    // A FIFO, device or folder in place of a journal is no text to show.
-    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    bool cut = false;
     // Years of daily play fit; beyond that the newest entries matter, and the
     // message box is never handed more than it can page through.
-    const bool cut = ok && status.st_size > kShownJournalBytes;
-    if (cut) ok = lseek(fd, status.st_size - kShownJournalBytes, SEEK_SET) >= 0;
-    if (ok) ok = Platform_ReadUpTo(fd, static_cast<size_t>(kShownJournalBytes), bytes);
-    close(fd);
-    if (!ok) return 0;
+    const int read =
+        Platform_ReadJournal(path, static_cast<size_t>(kShownJournalBytes), bytes, cut);
+    // What cannot be opened (missing, a link) has nothing to show; a FIFO,
+    // device or folder in place of a journal is no text to show.
+    if (read == 0) return 1;
+    if (read < 0) return 0;
 
     // The part of a line before the cut is no entry.
     size_t start = 0;
