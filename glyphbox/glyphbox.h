@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "palette_text.h"
+
 // ---- Screen buffer and drawing primitives -----------------------------------
 
 struct Cell {
@@ -54,9 +56,7 @@ void FillScreenBackground();
 
 // ---- Palettes ------------------------------------------------------------------
 
-struct PaletteEntry {
-    uint8_t red, green, blue;
-};
+// PaletteEntry and the palette file's format: palette_text.h.
 extern PaletteEntry Palette[16];
 
 // Reads ProgramDirectory + "Data/Palettes/" + fileName; 1 when all 16 entries were read.
