@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 data=../../data
 c=corpus
 rm -rf "$c"
-mkdir -p "$c"/{ini,palette,font,password,journal,protocol_line,layout}
+mkdir -p "$c"/{ini,palette,font,password,journal,protocol_line,report,layout}
 
 # INI: mode byte, section, key, value, other section, other key (NUL-ended),
 # then the old file. Mode bits: 0-1 layer, 2 file-size limit, 3 no file.
@@ -54,6 +54,12 @@ printf '16.12.2026 01:23:45 Rekord gebrochen, ANNA wurde geschlagen' >"$p/record
 printf '16.12.2026 01:23:45 Name auf BEN geaendert\n' >"$p/name"
 printf '16.12.2026 01:23:45 In das Tagebuch geschrieben\n' >"$p/diary"
 printf '16.12.2026 01:23:45 "Alfabet" 3.5 Minu' >"$p/torn"
+
+# Reports: flag byte (bit 0 cut, bit 1 palette), player name, NUL, protocol.
+r=$c/report
+{ printf '\x02ANNA\0'; cat "$p/played" "$p/aborted" "$p/record" "$p/diary" "$p/name"; } >"$r/every_entry"
+{ printf '\x03<B>&CO\0'; printf 'torn line\r\n'; cat "$p/played" "$p/torn"; } >"$r/cut_escaped"
+printf '\x00\xef\xbb\xbf01.12.2026 10:00:00 "Z\xc3\xa4hlen; \x22schnell" 1.0 Minuten gespielt (Note 3, 70.0%%)\r\r\n\xe4\n' >"$r/unknown_bom"
 
 # Layout: width (2 bytes, little-endian), then the text.
 printf 'L\0Gespeichert!' >"$c/layout/saved"

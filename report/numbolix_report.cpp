@@ -1,0 +1,165 @@
+// numbolix-report: the learning report of one or more data folders, as an
+// HTML page for parents and teachers and, if asked, as CSV.
+//
+//   numbolix-report [-o FILE.html] [--csv FILE.csv] [--open] [FOLDER...]
+//
+// Without FOLDER it reports on the data folder this account's trainer uses.
+// Exit status 0 when the report was written, 1 when nothing could be read or
+// written (or the browser not started), 2 on a usage error.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform.h"
+#include "report.h"
+#include "report_files.h"
+
+namespace {
+constexpr int kWritten = 0, kFailed = 1, kUsageError = 2;
+
+const char* const kUsage =
+    "Aufruf: numbolix-report [-o DATEI.html] [--csv DATEI.csv] [--open] [ORDNER...]\n"
+    "Schreibt den Lernbericht der Datenordner (ohne ORDNER: der Datenordner dieses\n"
+    "Kontos) als HTML-Seite, ohne -o als Lernbericht.html im aktuellen Ordner.\n"
+    "  --csv DATEI  dazu eine Tabelle fuer Tabellenkalkulationen\n"
+    "  --open       ohne -o in den Datenordner dieses Kontos schreiben und im\n"
+    "               Browser oeffnen (xdg-open)\n";
+
+struct Options {
+    std::string html, csv;
+    bool open = false;
+    std::vector<std::string> folders;
+};
+
+// False on a usage error.
+bool ReadOptions(int argc, char** argv, Options& options) {
+    bool optionsDone = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool option = !optionsDone && argument.size() > 1 && argument[0] == '-';
+        if (!option) {
+            options.folders.push_back(argument);
+        } else if (argument == "--") {
+            optionsDone = true;
+        } else if (argument == "--open" && !options.open) {
+            options.open = true;
+        } else if ((argument == "-o" || argument == "--csv") && i + 1 < argc && argv[i + 1][0]) {
+            std::string& path = argument == "-o" ? options.html : options.csv;
+            if (!path.empty()) return false;
+            path = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Absolute(const std::string& path) {
+    if (path.starts_with('/')) return path;
+    char* here = getcwd(nullptr, 0);
+    if (here == nullptr) return path;
+    std::string absolute = std::string(here) + "/" + path;
+    free(here);
+    return absolute;
+}
+
+// The default browser through xdg-open, the path handed over as it is: no
+// shell reads it.
+bool OpenInBrowser(const std::string& path) {
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const std::string absolute = Absolute(path);
+        char* const arguments[] = {const_cast<char*>("xdg-open"),
+                                   const_cast<char*>(absolute.c_str()), nullptr};
+        execvp("xdg-open", arguments);
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Write(const std::string& path, const std::string& content) {
+    struct stat written {};
+    if (!Platform_ReplaceFile(path, content, written)) {
+        std::cerr << "numbolix-report: " << path << " kann nicht geschrieben werden\n";
+        return false;
+    }
+    std::cout << path << '\n';
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::cout << kUsage;
+        return kWritten;
+    }
+    if (!ReadOptions(argc, argv, options)) {
+        std::cerr << kUsage;
+        return kUsageError;
+    }
+    // A child's learning data: the files are the writer's alone until shared.
+    umask(077);
+    const std::string dataFolder = TrainerDataFolder();
+    if (options.folders.empty()) options.folders.push_back(dataFolder);
+    if (options.html.empty()) {
+        options.html = options.open ? dataFolder + "Lernbericht.html" : "Lernbericht.html";
+    }
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ReportPage page;
+    page.today = ReportDayOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    char made[64];
+    std::strftime(made, sizeof made, "%d.%m.%Y %H:%M", &local);
+    page.made = made;
+
+    std::vector<PlayerReport> players;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    int read = 0;
+    for (const std::string& folder : options.folders) {
+        struct stat info {};
+        // The same folder named twice (through a link, say) counts once.
+        if (stat(folder.c_str(), &info) == 0 && !seen.insert({info.st_dev, info.st_ino}).second) {
+            continue;
+        }
+        std::string problem;
+        if (!ReadDataFolder(folder, page.today, players, problem)) {
+            std::cerr << "numbolix-report: " << folder << ": " << problem << ", uebersprungen\n";
+            page.skipped.push_back(folder + ": " + problem);
+            continue;
+        }
+        if (read++ == 0) page.paletteKnown = ReadTrainerPalette(folder, page.palette);
+    }
+    page.folders = read;
+    if (read == 0) {
+        std::cerr << "numbolix-report: kein Datenordner konnte gelesen werden\n";
+        return kFailed;
+    }
+    if (!page.paletteKnown) {
+        std::cerr << "numbolix-report: die Farbpalette fehlt, die Noten stehen ohne Farben\n";
+    }
+    if (!Write(options.html, ReportHtml(players, page))) return kFailed;
+    if (!options.csv.empty() && !Write(options.csv, ReportCsv(players))) return kFailed;
+    if (options.open && !OpenInBrowser(options.html)) {
+        std::cerr << "numbolix-report: der Browser konnte nicht gestartet werden (xdg-open)\n";
+        return kFailed;
+    }
+    return kWritten;
+}

@@ -1,0 +1,89 @@
+// The learning report: each child's protocol counted per activity, then
+// written as one HTML page for adults and as CSV for spreadsheets. Strings in,
+// strings out; numbolix-report reads the data folders and writes the files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "palette_text.h"
+
+// A protocol line's moment as it was written, in local time: seconds from
+// 01.01.1970 00:00 on the calendar, no time zone. Its day: ReportDay.
+using ReportTime = int64_t;
+int64_t ReportDay(ReportTime time);
+// The day of a calendar date (1970-01-01 is day 0).
+int64_t ReportDayOf(int year, int month, int day);
+
+// A finished run, a point on its activity's chart.
+struct ChartPoint {
+    ReportTime time;
+    int16_t percentTenths;
+    int8_t grade;
+};
+
+// One activity of one player; only activities with a run are kept.
+struct ActivityTally {
+    std::string activity;            // as the protocol names it
+    int finished = 0;                // runs played to the end
+    int aborted = 0;                 // runs the child ended early
+    int bestPercentTenths = -1;      // of a finished run; -1 when there is none
+    int bestGrade = 0;               // the lowest grade of a finished run; 0 when none
+    int64_t minuteTenths = 0;        // of finished and aborted runs
+    ReportTime last = 0;             // the latest run, finished or aborted
+    int recordSeconds = 0;           // the folder's record when this player holds it
+    std::vector<ChartPoint> points;  // every finished run, oldest first
+};
+
+// Weeks of the practice chart, Monday to Sunday; the last one holds today.
+constexpr int kReportWeeks = 12;
+
+struct PlayerReport {
+    std::string folder;                     // the data folder, as given
+    std::string name;                       // of Protocols/<name>.txt
+    bool readable = true;                   // false: no regular file, or reading failed
+    bool cut = false;                       // too long: only its newest part was read
+    int unreadableLines = 0;                // torn, edited by hand, another encoding
+    std::vector<ActivityTally> activities;  // scored ones in menu order, then others by name
+    int runs = 0;                           // finished and aborted, all activities
+    ReportTime lastRun = 0;                 // valid when runs > 0
+    int runsLast7Days = 0;                  // today and the 6 days before
+    int runsLast30Days = 0;
+    int weekFinished[kReportWeeks] = {};  // oldest week first
+    int weekAborted[kReportWeeks] = {};
+};
+
+// Counts the lines of a protocol into `player` (whose other fields stay):
+// runs finished and aborted per activity; records, name changes and diary
+// notes are read but are no runs; every other line that is not empty is
+// counted as unreadable. Lines end in LF, CR LF or CR alike. With `cut` the
+// text starts inside a line, which is dropped. `today` is a ReportDay.
+void CountProtocol(std::string_view text, bool cut, int64_t today, PlayerReport& player);
+
+// The activities that have a record in the trainer's settings: key bases
+// and the settings' key names, so the program reads them without the menu.
+const std::vector<std::string>& ScoredActivities();
+std::string RecordTimeKey(std::string_view activity);
+std::string RecordHolderKey(std::string_view activity);
+constexpr const char* kRecordsSection = "RECORDS";
+
+// What the page shows beside the players.
+struct ReportPage {
+    PaletteEntry palette[16] = {};
+    bool paletteKnown = false;         // without it the grades show without colour
+    std::string made;                  // "dd.mm.yyyy hh:mm"
+    int64_t today = 0;                 // a ReportDay
+    int folders = 1;                   // data folders read
+    std::vector<std::string> skipped;  // folders without protocols, with the reason
+};
+
+// One self-contained HTML page in German: with more than one player a class
+// overview first, then each player. Every text from a file is escaped.
+std::string ReportHtml(const std::vector<PlayerReport>& players, const ReportPage& page);
+
+// "Spieler;Aktivitaet;Spiele;Abgebrochen;Bestes Ergebnis;Beste Note;Minuten;
+// Zuletzt", one row per player and activity with a run, in the players'
+// order: UTF-8, ";" between fields, LF line ends, decimal comma.
+std::string ReportCsv(const std::vector<PlayerReport>& players);

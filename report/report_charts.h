@@ -1,0 +1,15 @@
+// The page's pictures, as inline SVG: practice per week and each activity's
+// results over time.
+#pragma once
+
+#include <string>
+
+#include "report.h"
+
+// The markers of the result charts, one per grade, in the page's colours;
+// once per page, before the first chart.
+void AppendChartMarkers(std::string& html, const ReportPage& page);
+// Runs per week of the last kReportWeeks weeks, finished and aborted stacked.
+void AppendWeekChart(std::string& html, const PlayerReport& player, int64_t today);
+// Every finished run's percentage over time, each point in its grade's colour.
+void AppendResultChart(std::string& html, const ActivityTally& tally);

@@ -1,0 +1,119 @@
+#include "report_text.h"
+
+#include <cstdio>
+
+std::string DateText(int64_t day) {
+    // Civil from days: the inverse of ReportDayOf.
+    const int64_t z = day + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t dayOfEra = z - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shifted = (5 * dayOfYear + 2) / 153;
+    const int64_t dayOfMonth = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    const int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld.%02lld.%04lld", static_cast<long long>(dayOfMonth),
+                  static_cast<long long>(month), static_cast<long long>(year));
+    return text;
+}
+
+std::string TenthsText(int64_t tenths) {
+    const char* sign = tenths < 0 ? "-" : "";
+    const uint64_t magnitude =
+        tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%llu,%llu", sign,
+                  static_cast<unsigned long long>(magnitude / 10),
+                  static_cast<unsigned long long>(magnitude % 10));
+    return text;
+}
+
+namespace {
+// The length of the UTF-8 sequence at `i`, or 0 when none starts there.
+size_t SequenceAt(std::string_view text, size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const auto byte = static_cast<unsigned char>(text[i + k]);
+        if (k == 1 ? byte < low || byte > high : byte < 0x80 || byte > 0xBF) return 0;
+    }
+    return length;
+}
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = SequenceAt(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string ValidUtf8(std::string_view text) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string valid;
+    valid.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = SequenceAt(text, i);
+        if (length > 0) {
+            valid.append(text.substr(i, length));
+            i += length;
+        } else {
+            valid.append(kReplacement);
+            ++i;
+        }
+    }
+    return valid;
+}
+
+std::string HtmlText(std::string_view text) {
+    std::string html;
+    for (const char c : ValidUtf8(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '&':
+                html += "&amp;";
+                break;
+            case '<':
+                html += "&lt;";
+                break;
+            case '>':
+                html += "&gt;";
+                break;
+            case '"':
+                html += "&quot;";
+                break;
+            case '\'':
+                html += "&#39;";
+                break;
+            default:
+                if ((byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7F) {
+                    html += "\xEF\xBF\xBD";
+                } else {
+                    html += c;
+                }
+        }
+    }
+    return html;
+}

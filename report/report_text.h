@@ -1,0 +1,26 @@
+// What the HTML page and the CSV share: dates, numbers and names as text, and
+// the trainer's rules the report shows (menu order, menu colours).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// "dd.mm.yyyy" of a ReportDay.
+std::string DateText(int64_t day);
+// "85,0" of 850 tenths.
+std::string TenthsText(int64_t tenths);
+// The bytes with every sequence that is not UTF-8 replaced by U+FFFD, so the
+// page and the CSV are UTF-8 whatever a file name holds.
+std::string ValidUtf8(std::string_view text);
+bool IsValidUtf8(std::string_view text);
+// Text for an HTML page: UTF-8, with & < > " ' as references and every
+// control byte but tab and line feed as U+FFFD, so nothing a file holds can
+// become markup.
+std::string HtmlText(std::string_view text);
+
+// Where an activity stands in the main menu; unknown names after all of them.
+int MenuPlace(std::string_view activity);
+// The main menu's colour of a grade: a palette index, negative for an
+// activity never finished (it blinks between that colour and 14).
+int GradeMenuColour(int grade);

@@ -1,0 +1,160 @@
+// A real browser renders the report of a small fixture: headless Chromium,
+// driven over its DevTools pipe. It must load nothing but the page, log no
+// error, fit a phone's width, print on A4 with each child on a page of its
+// own, and its screenshot must show a picture, not one colour.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "devtools_pipe.h"
+#include "program_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// What went wrong while a page loaded: errors, failed or foreign loads.
+std::vector<std::string> Problems(const std::vector<std::string>& events, const std::string& url) {
+    std::vector<std::string> problems;
+    for (const std::string& event : events) {
+        const std::string method = JsonString(event, "method");
+        const bool error =
+            method == "Runtime.exceptionThrown" || method == "Runtime.consoleAPICalled" ||
+            method == "Network.loadingFailed" ||
+            (method == "Log.entryAdded" && event.find("\"level\":\"error\"") != std::string::npos);
+        const bool foreign = method == "Network.requestWillBeSent" &&
+                             event.find("\"url\":\"" + url + "\"") == std::string::npos;
+        if (error || foreign) problems.push_back(event.substr(0, 400));
+    }
+    return problems;
+}
+
+// Loads `url` in the page and returns what went wrong.
+std::vector<std::string> Load(Chromium& browser, const std::string& url) {
+    browser.events.clear();
+    browser.Page("Page.navigate", "{\"url\":\"" + url + "\"}");
+    EXPECT_TRUE(browser.WaitForEvent("Page.loadEventFired")) << url;
+    // Whatever the page still logs right after its load event.
+    browser.Page("Runtime.evaluate", "{\"expression\":\"1\"}");
+    return Problems(browser.events, url);
+}
+
+int DistinctColours(const std::string& png) {
+    SDL_Surface* picture =
+        IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+    if (picture == nullptr) return 0;
+    std::set<Uint32> colours;
+    const int bytes = picture->format->BytesPerPixel;
+    SDL_LockSurface(picture);
+    for (int y = 0; y < picture->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
+        for (int x = 0; x < picture->w; ++x) {
+            Uint32 value = 0;
+            std::memcpy(&value, row + x * bytes, static_cast<size_t>(bytes));
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(value, picture->format, &r, &g, &b);
+            colours.insert(static_cast<Uint32>(r << 16 | g << 8 | b));
+        }
+    }
+    SDL_UnlockSurface(picture);
+    SDL_FreeSurface(picture);
+    return static_cast<int>(colours.size());
+}
+
+size_t PdfPages(const std::string& pdf) {
+    size_t pages = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+         at = pdf.find("/Type /Page", at + 1)) {
+        if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    }
+    return pages;
+}
+
+std::string Run(const std::string& line, const char* activity, const char* rest) {
+    return line + " \"" + activity + "\" " + rest + "\n";
+}
+
+// Two children in one folder, one in another; a few weeks of play.
+std::string MakeReport(const TempProgramDir& one, const TempProgramDir& two,
+                       const std::string& html) {
+    std::string anna, ben;
+    for (int day = 1; day <= 28; ++day) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%02d.11.2026 16:%02d:00", day, day);
+        anna += Run(stamp, "Plus bis 100 einfach",
+                    day % 7 == 0 ? "nach 1.0 Minuten abgebrochen (10.0%)"
+                    : day < 10   ? "3.5 Minuten gespielt (Note 4, 55.0%)"
+                    : day < 20   ? "3.0 Minuten gespielt (Note 2, 85.0%)"
+                                 : "2.5 Minuten gespielt (Note 1, 95.0%)");
+        if (day % 3 == 0)
+            anna += Run(stamp, "Malnehmen mit 7", "4.0 Minuten gespielt (Note 5, 40.0%)");
+        if (day % 4 == 0) ben += Run(stamp, "Alfabet", "5.0 Minuten gespielt (Note 3, 72.0%)");
+    }
+    one.Write("Protocols/ANNA.txt", anna + "kaputt\n");
+    one.Write("Protocols/<B>&CO.txt", ben);
+    two.Write("Protocols/ANNA.txt", ben);
+    const std::string program = RuntimeDir() + "/numbolix-report";
+    const pid_t child = fork();
+    if (child == 0) {
+        execl(program.c_str(), program.c_str(), "-o", html.c_str(), one.path.c_str(),
+              two.path.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return ReadFile(html);
+}
+
+TEST(ReportInChromium, RendersWithoutAnErrorOnAPhoneAndOnPaper) {
+    TempProgramDir one, two, out;
+    const std::string html = out.path + "Lernbericht.html";
+    ASSERT_NE(MakeReport(one, two, html).find("<h2>ANNA</h2>"), std::string::npos);
+    const std::string url = "file://" + html;
+    // A page that fails on purpose: the checks must see its faults.
+    const std::string broken = out.path + "kaputt.html";
+    out.Write("kaputt.html",
+              "<!DOCTYPE html><title>x</title><img src=\"fehlt.png\">"
+              "<script>console.error('kaputt')</script>");
+
+    Chromium browser;
+    for (const char* domain : {"Runtime.enable", "Log.enable", "Page.enable", "Network.enable"}) {
+        ASSERT_NE(browser.Page(domain), "") << domain << "\n" << browser.stderrText();
+    }
+    EXPECT_GE(Load(browser, "file://" + broken).size(), 3u);
+
+    // A phone's width: the page itself never scrolls sideways, wide tables
+    // scroll in their own box.
+    browser.Page("Emulation.setDeviceMetricsOverride",
+                 "{\"width\":390,\"height\":844,\"deviceScaleFactor\":1,\"mobile\":true}");
+    const std::vector<std::string> problems = Load(browser, url);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    const std::string fits =
+        browser.Page("Runtime.evaluate",
+                     "{\"expression\":\"document.documentElement.scrollWidth <= innerWidth\","
+                     "\"returnByValue\":true}");
+    EXPECT_NE(fits.find("\"value\":true"), std::string::npos) << fits;
+
+    browser.Page("Emulation.setDeviceMetricsOverride",
+                 "{\"width\":1000,\"height\":1400,\"deviceScaleFactor\":1,\"mobile\":false}");
+    const std::string shot = FromBase64(
+        JsonString(browser.Page("Page.captureScreenshot", "{\"format\":\"png\"}"), "data"));
+    EXPECT_GT(DistinctColours(shot), 16) << "the screenshot is (almost) one colour";
+
+    // A4 as the page's print style asks: the overview, then each child on
+    // a page of its own.
+    const std::string pdf = FromBase64(
+        JsonString(browser.Page("Page.printToPDF", "{\"preferCSSPageSize\":true}"), "data"));
+    EXPECT_TRUE(pdf.starts_with("%PDF")) << pdf.substr(0, 20);
+    EXPECT_GE(PdfPages(pdf), 4u);
+    EXPECT_TRUE(Problems(browser.events, url).empty());
+
+    EXPECT_EQ(browser.Close(), 0) << browser.stderrText().substr(0, 2000);
+}
+}  // namespace

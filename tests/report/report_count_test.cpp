@@ -1,0 +1,173 @@
+// The counting rules: which protocol lines are runs, which are read but are
+// no runs, and which cannot be read; line ends, cuts, days and weeks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report.h"
+
+namespace {
+// Wednesday, 16.12.2026.
+const int64_t kToday = ReportDayOf(2026, 12, 16);
+
+PlayerReport Count(const std::string& text, bool cut = false) {
+    PlayerReport player;
+    player.name = "ANNA";
+    CountProtocol(text, cut, kToday, player);
+    return player;
+}
+
+int Finished(const PlayerReport& player) {
+    int finished = 0;
+    for (const ActivityTally& tally : player.activities) finished += tally.finished;
+    return finished;
+}
+
+int Aborted(const PlayerReport& player) {
+    int aborted = 0;
+    for (const ActivityTally& tally : player.activities) aborted += tally.aborted;
+    return aborted;
+}
+
+struct LineCase {
+    const char* what;
+    std::string line;
+    int finished, aborted, unreadable;
+};
+
+const LineCase kLines[] = {
+    {"finished",
+     "07.03.2011 16:05:09 \"Plus bis 100 einfach\" 3.5 Minuten gespielt (Note 2, 85.0%)", 1, 0, 0},
+    {"aborted", "07.03.2011 16:05:09 \"Malnehmen mit 7\" nach 1.2 Minuten abgebrochen (15.0%)", 0,
+     1, 0},
+    {"record", "07.03.2011 16:05:09 Rekord gebrochen", 0, 0, 0},
+    {"record beaten", "07.03.2011 16:05:09 Rekord gebrochen, BEN wurde geschlagen", 0, 0, 0},
+    {"name change", "07.03.2011 16:05:09 Name auf ANNA geaendert", 0, 0, 0},
+    {"diary note", "07.03.2011 16:05:09 In das Tagebuch geschrieben", 0, 0, 0},
+    {"torn", "07.03.2011 16:05:09 \"Plus bis 100 einfach\" 3.5 Minu", 0, 0, 1},
+    {"edited by hand", "07.03.2011 16:05 \"Alfabet\" 3.5 Minuten gespielt (Note 2, 85.0%)", 0, 0,
+     1},
+    {"grade out of range", "07.03.2011 16:05:09 \"Alfabet\" 3.5 Minuten gespielt (Note 7, 8.0%)", 0,
+     0, 1},
+    {"no such day", "30.02.2011 16:05:09 \"Alfabet\" 3.5 Minuten gespielt (Note 1, 96.0%)", 0, 0,
+     1},
+    {"binary junk", std::string("\x00\x01\xff\xfe\x7f garbage\x00", 15), 0, 0, 1},
+    {"Latin-1 name",
+     "07.03.2011 16:05:09 \"\xdc"
+     "bung\" 3.5 Minuten gespielt (Note 2, 85.0%)",
+     0, 0, 1},
+    {"UTF-16",
+     std::string("0\0"
+                 "7\0.\0"
+                 "0\0"
+                 "3\0",
+                 10),
+     0, 0, 1},
+    {"control byte in a name",
+     "07.03.2011 16:05:09 \"Al\x1b[2Jfabet\" 3.5 Minuten gespielt (Note 2, 85.0%)", 0, 0, 1},
+    {"UTF-8 name of another activity",
+     "07.03.2011 16:05:09 \"\xc3\x9c"
+     "bung\" 3.5 Minuten gespielt (Note 2, 85.0%)",
+     1, 0, 0},
+    {"empty", "", 0, 0, 0},
+};
+
+TEST(CountProtocol, EachKindOfLineCountsAsItsRuleSays) {
+    for (const LineCase& c : kLines) {
+        for (const char* end : {"", "\n", "\r\n", "\r"}) {
+            const PlayerReport player = Count(c.line + end);
+            EXPECT_EQ(Finished(player), c.finished) << c.what;
+            EXPECT_EQ(Aborted(player), c.aborted) << c.what;
+            EXPECT_EQ(player.runs, c.finished + c.aborted) << c.what;
+            EXPECT_EQ(player.unreadableLines, c.unreadable) << c.what;
+        }
+    }
+}
+
+// Every line end at once, a byte order mark in front, torn lines between.
+TEST(CountProtocol, LineEndsOfEveryKindInOneFile) {
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "01.12.2026 10:00:00 \"Alfabet\" 4.0 Minuten gespielt (Note 3, 72.0%)\r\n"
+        "01.12.2026 10:05:00 \"Alfabet\" 3.5 Minuten gespielt (Note 1, 96.0%)\n"
+        "01.12.2026 10:05:00 Rekord gebrochen\r"
+        "02.12.2026 09:00:00 \"Alfabet\" nach 0.8 Minuten abgebrochen (8.0%)\r\r\n\n"
+        "kaputt\r\n"
+        "03.12.2026 09:00:00 \"Alfabet\" 2.0 Minuten gespielt (Note 5, 40.0%)";
+    const PlayerReport player = Count(text);
+    ASSERT_EQ(player.activities.size(), 1u);
+    const ActivityTally& alfabet = player.activities[0];
+    EXPECT_EQ(alfabet.finished, 3);
+    EXPECT_EQ(alfabet.aborted, 1);
+    EXPECT_EQ(alfabet.bestPercentTenths, 960);
+    EXPECT_EQ(alfabet.bestGrade, 1);
+    EXPECT_EQ(alfabet.minuteTenths, 40 + 35 + 8 + 20);
+    EXPECT_EQ(ReportDay(alfabet.last), ReportDayOf(2026, 12, 3));
+    ASSERT_EQ(alfabet.points.size(), 3u);
+    EXPECT_EQ(alfabet.points[2].grade, 5);
+    EXPECT_EQ(player.unreadableLines, 1);
+}
+
+TEST(CountProtocol, ACutProtocolDropsTheTornLineInFront) {
+    const std::string whole =
+        "01.12.2026 10:00:00 \"Alfabet\" 4.0 Minuten gespielt (Note 3, 72.0%)\r\n";
+    // Cut inside a line, and between the CR and the LF of one.
+    for (const size_t at : {size_t{5}, whole.size() - 1}) {
+        const PlayerReport player = Count(whole.substr(at) + whole + whole, true);
+        EXPECT_EQ(Finished(player), 2) << at;
+        EXPECT_EQ(player.unreadableLines, 0) << at;
+    }
+}
+
+TEST(CountProtocol, ActivitiesInMenuOrderUnknownOnesLastByName) {
+    const PlayerReport player = Count(
+        "01.12.2026 10:00:00 \"Zaubern\" 1.0 Minuten gespielt (Note 1, 100.0%)\n"
+        "01.12.2026 10:00:00 \"Malnehmen mit 9\" 1.0 Minuten gespielt (Note 1, 100.0%)\n"
+        "01.12.2026 10:00:00 \"Basteln\" nach 1.0 Minuten abgebrochen (0.0%)\n"
+        "01.12.2026 10:00:00 \"Alfabet\" 1.0 Minuten gespielt (Note 1, 100.0%)\n"
+        "01.12.2026 10:00:00 \"Plus bis 100 einfach\" 1.0 Minuten gespielt (Note 1, 100.0%)\n");
+    std::vector<std::string> order;
+    for (const ActivityTally& tally : player.activities) order.push_back(tally.activity);
+    EXPECT_EQ(order, (std::vector<std::string>{"Alfabet", "Plus bis 100 einfach", "Malnehmen mit 9",
+                                               "Basteln", "Zaubern"}));
+}
+
+TEST(CountProtocol, LastSevenAndThirtyDaysAndWeeksEndToday) {
+    struct DayCase {
+        int year, month, day;
+        bool inSeven, inThirty;
+        int week;  // index into the weeks, -1 outside them
+    };
+    // 16.12.2026 is a Wednesday: its week began on Monday, 14.12.
+    const DayCase kDays[] = {
+        {2026, 12, 16, true, true, 11},  {2026, 12, 14, true, true, 11},
+        {2026, 12, 13, true, true, 10},  {2026, 12, 10, true, true, 10},
+        {2026, 12, 9, false, true, 10},  {2026, 11, 17, false, true, 7},
+        {2026, 11, 16, false, false, 7}, {2026, 9, 28, false, false, 0},
+        {2026, 9, 27, false, false, -1}, {2026, 12, 17, false, false, -1},
+    };
+    for (const DayCase& c : kDays) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "%02d.%02d.%04d 12:00:00 \"Alfabet\" nach 1.0 Minuten abgebrochen (4.0%%)\n",
+                      c.day, c.month, c.year);
+        const PlayerReport player = Count(line);
+        const std::string what = line;
+        EXPECT_EQ(player.runsLast7Days, c.inSeven ? 1 : 0) << what;
+        EXPECT_EQ(player.runsLast30Days, c.inThirty ? 1 : 0) << what;
+        for (int week = 0; week < kReportWeeks; ++week) {
+            EXPECT_EQ(player.weekAborted[week], week == c.week ? 1 : 0) << what << week;
+            EXPECT_EQ(player.weekFinished[week], 0) << what;
+        }
+    }
+}
+
+TEST(ReportDay, CalendarDaysAndTheirDates) {
+    EXPECT_EQ(ReportDayOf(1970, 1, 1), 0);
+    EXPECT_EQ(ReportDayOf(2000, 3, 1) - ReportDayOf(2000, 2, 28), 2);  // a leap year
+    EXPECT_EQ(ReportDayOf(1900, 3, 1) - ReportDayOf(1900, 2, 28), 1);  // none
+    EXPECT_EQ(ReportDay(-1), -1);
+    EXPECT_EQ(ReportDay(86399), 0);
+}
+}  // namespace

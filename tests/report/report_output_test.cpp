@@ -1,0 +1,207 @@
+// The CSV of a small fixture against a table counted by hand, and the HTML
+// page: escaped, self-contained, coloured as the trainer's menu.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "report.h"
+#include "report_text.h"
+
+namespace {
+const int64_t kToday = ReportDayOf(2026, 12, 16);
+
+PlayerReport Player(const std::string& folder, const std::string& name, const std::string& text) {
+    PlayerReport player;
+    player.folder = folder;
+    player.name = name;
+    CountProtocol(text, false, kToday, player);
+    return player;
+}
+
+std::vector<PlayerReport> Fixture() {
+    std::vector<PlayerReport> players;
+    players.push_back(
+        Player("eins", "ANNA",
+               "01.12.2026 16:00:00 \"Plus bis 100 einfach\" 3.5 Minuten gespielt (Note 2, 85.0%)\n"
+               "02.12.2026 16:00:00 \"Plus bis 100 einfach\" 4.0 Minuten gespielt (Note 1, 95.0%)\n"
+               "02.12.2026 16:10:00 \"Plus bis 100 einfach\" nach 1.2 Minuten abgebrochen (15.0%)\n"
+               "02.12.2026 16:10:00 Rekord gebrochen\n"
+               "03.12.2026 08:00:00 \"Alfabet\" nach 0.5 Minuten abgebrochen (4.0%)\n"
+               "03.12.2026 08:01:00 In das Tagebuch geschrieben\n"
+               "04.12.2026 08:00:00 Name auf ANNA geaendert\n"
+               "05.12.2026 17:30:00 \"Malnehmen mit 7\" 2.0 Minuten gespielt (Note 4, 55.0%)\n"
+               "05.12.2026 17:00:00 \"Malnehmen mit 7\" 2.5 Minuten gespielt (Note 6, 0.0%)\n"
+               "kaputt\n"));
+    players.push_back(Player(
+        "eins",
+        "Ben;\"der Gro\xc3\x9f"
+        "e\"",
+        "10.11.2026 09:00:00 \"Z\xc3\xa4hlen; schnell\" 1.0 Minuten gespielt (Note 3, 70.0%)\r\n"
+        "10.11.2026 09:05:00 \"Minus mit 10 einfach\" 10.0 Minuten gespielt (Note 5, 30.0%)\r\n"));
+    players.push_back(Player("eins", "C\nD\xff", "in das Tagebuch\n"));
+    players.push_back(Player(
+        "zwei", "ANNA", "31.12.2025 23:59:59 \"Alfabet\" 12.3 Minuten gespielt (Note 1, 100.0%)"));
+    PlayerReport unreadable;
+    unreadable.folder = "zwei";
+    unreadable.name = "FIFO";
+    unreadable.readable = false;
+    players.push_back(unreadable);
+    return players;
+}
+
+TEST(ReportCsv, TheFixtureGivesTheTableCountedByHand) {
+    EXPECT_EQ(ReportCsv(Fixture()),
+              "Spieler;Aktivitaet;Spiele;Abgebrochen;Bestes Ergebnis;Beste Note;Minuten;Zuletzt\n"
+              "ANNA;Alfabet;0;1;;;0,5;03.12.2026\n"
+              "ANNA;Plus bis 100 einfach;2;1;95,0;1;8,7;02.12.2026\n"
+              "ANNA;Malnehmen mit 7;2;0;55,0;4;4,5;05.12.2026\n"
+              "\"Ben;\"\"der Gro\xc3\x9f"
+              "e\"\"\";Minus mit 10 einfach;1;0;30,0;5;10,0;10.11.2026\n"
+              "\"Ben;\"\"der Gro\xc3\x9f"
+              "e\"\"\";\"Z\xc3\xa4hlen; schnell\";1;0;70,0;3;1,0;"
+              "10.11.2026\n"
+              "ANNA;Alfabet;1;0;100,0;1;12,3;31.12.2025\n");
+}
+
+TEST(ReportCsv, ANameWithALineEndIsQuotedAndMadeUtf8) {
+    std::vector<PlayerReport> players = {Player(
+        "x", "C\nD\xff", "01.12.2026 16:00:00 \"Alfabet\" 1.0 Minuten gespielt (Note 1, 92.0%)")};
+    EXPECT_EQ(ReportCsv(players),
+              "Spieler;Aktivitaet;Spiele;Abgebrochen;Bestes Ergebnis;Beste Note;Minuten;Zuletzt\n"
+              "\"C\nD\xef\xbf\xbd\";Alfabet;1;0;92,0;1;1,0;01.12.2026\n");
+}
+
+TEST(ReportText, DatesNumbersAndUtf8) {
+    for (int64_t day = ReportDayOf(1999, 12, 25); day < ReportDayOf(2101, 1, 5); day += 13) {
+        const std::string date = DateText(day);
+        int d = 0, m = 0, y = 0;
+        ASSERT_EQ(std::sscanf(date.c_str(), "%2d.%2d.%4d", &d, &m, &y), 3) << date;
+        EXPECT_EQ(ReportDayOf(y, m, d), day) << date;
+    }
+    EXPECT_EQ(DateText(ReportDayOf(2024, 2, 29)), "29.02.2024");
+    EXPECT_EQ(TenthsText(0), "0,0");
+    EXPECT_EQ(TenthsText(1005), "100,5");
+    struct Utf8Case {
+        std::string bytes, valid;
+    };
+    const Utf8Case kUtf8[] = {
+        {"Gr\xc3\xb6\xc3\x9f"
+         "e",
+         "Gr\xc3\xb6\xc3\x9f"
+         "e"},
+        {"\xff", "\xef\xbf\xbd"},
+        {"\xc3", "\xef\xbf\xbd"},                                  // cut short
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // overlong
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+        {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82"},
+    };
+    for (const Utf8Case& c : kUtf8) {
+        EXPECT_EQ(ValidUtf8(c.bytes), c.valid);
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.bytes == c.valid);
+    }
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+ReportPage Page() {
+    ReportPage page;
+    page.paletteKnown = true;
+    for (int i = 0; i < 16; ++i) {
+        page.palette[i] = {static_cast<uint8_t>(i * 16), 0x12, static_cast<uint8_t>(255 - i)};
+    }
+    page.made = "16.12.2026 18:00";
+    page.today = kToday;
+    page.folders = 2;
+    return page;
+}
+
+TEST(ReportHtml, EveryTextFromAFileIsEscaped) {
+    const std::vector<PlayerReport> players = {
+        Player("<ordner>", "<B>&CO",
+               "01.12.2026 16:00:00 \"<i>Zaubern</i>\" 1.0 Minuten gespielt (Note 1, 92.0%)\n"
+               "01.12.2026 16:00:00 \"a'b\" 1.0 Minuten gespielt (Note 1, 92.0%)\n"),
+        Player("x", "\x01<script>", "")};
+    const std::string html = ReportHtml(players, Page());
+    EXPECT_NE(html.find("&lt;B&gt;&amp;CO"), std::string::npos);
+    EXPECT_NE(html.find("&lt;i&gt;Zaubern&lt;/i&gt;"), std::string::npos);
+    EXPECT_NE(html.find("a&#39;b"), std::string::npos);
+    EXPECT_NE(html.find("&lt;ordner&gt;"), std::string::npos);
+    EXPECT_NE(html.find("\xef\xbf\xbd&lt;script&gt;"), std::string::npos);
+    for (const char* raw : {"<B>", "<i>", "<ordner>", "<script", "\x01"}) {
+        EXPECT_EQ(html.find(raw), std::string::npos) << raw;
+    }
+}
+
+TEST(ReportHtml, OnePageThatLoadsNothingFromElsewhere) {
+    const std::string html = ReportHtml(Fixture(), Page());
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"de\">"));
+    EXPECT_TRUE(IsValidUtf8(html));
+    for (const char* outside : {"<script", "http:", "https:", "src=", "@import", "<link", "//"}) {
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    }
+    EXPECT_EQ(Count(html, "url("), Count(html, "url(#m"));
+    for (const char* tag : {"section", "table", "svg", "figure", "tr", "p"}) {
+        EXPECT_EQ(
+            Count(html, std::string("<") + tag + ">") + Count(html, std::string("<") + tag + " "),
+            Count(html, std::string("</") + tag + ">"))
+            << tag;
+    }
+}
+
+TEST(ReportHtml, TheClassOverviewComesOnlyWithMoreThanOnePlayer) {
+    const std::vector<PlayerReport> all = Fixture();
+    const std::string one = ReportHtml({all[0]}, Page());
+    const std::string many = ReportHtml(all, Page());
+    EXPECT_EQ(one.find("Klassen&uuml;bersicht"), std::string::npos);
+    const size_t overview = many.find("Klassen&uuml;bersicht");
+    ASSERT_NE(overview, std::string::npos);
+    EXPECT_LT(overview, many.find("<section class=\"player\""));
+    // A row per player, a grade cell per scored activity and player.
+    EXPECT_EQ(Count(many, "<td class=\"name\">"), all.size());
+    EXPECT_EQ(Count(many, "<td class=\"grade\">"), all.size() * ScoredActivities().size());
+}
+
+TEST(ReportHtml, GradesInTheMenuColoursOfThePalette) {
+    const std::string html = ReportHtml(Fixture(), Page());
+    // Grade 1 shows palette colour 10, 2 colour 2, 3 and 4 colour 6, 5 and 6
+    // colour 4; never finished stripes 6 and 14.
+    EXPECT_NE(html.find(".g1{background:#a012f5"), std::string::npos);
+    EXPECT_NE(html.find(".g2{background:#2012fd"), std::string::npos);
+    EXPECT_NE(html.find(".g4{background:#6012f9"), std::string::npos);
+    EXPECT_NE(html.find(".g6{background:#4012fb"), std::string::npos);
+    EXPECT_NE(html.find("#6012f9 0 .3em,#e012f1 .3em"), std::string::npos);
+    // ANNA's best grades in the overview and her table: 1 in Plus bis 100
+    // einfach, 4 in Malnehmen mit 7; Alfabet was only aborted.
+    EXPECT_NE(html.find("<span class=\"chip g1\">1</span>"), std::string::npos);
+    EXPECT_NE(html.find("<span class=\"chip g4\">4</span>"), std::string::npos);
+    EXPECT_NE(html.find("<span class=\"chip g0\">"), std::string::npos);
+
+    ReportPage plain = Page();
+    plain.paletteKnown = false;
+    EXPECT_EQ(ReportHtml(Fixture(), plain).find(".g1{"), std::string::npos);
+}
+
+TEST(ReportHtml, EachPlayerWithUnreadableLinesAndActivitiesNeverTried) {
+    const std::string html = ReportHtml(Fixture(), Page());
+    EXPECT_NE(html.find("Nicht lesbare Zeilen im Protokoll: 1"), std::string::npos);
+    EXPECT_NE(html.find("Nicht lesbare Zeilen im Protokoll: 0"), std::string::npos);
+    EXPECT_NE(html.find("Das Protokoll konnte nicht gelesen werden"), std::string::npos);
+    const size_t anna = html.find("<h2>ANNA</h2>");
+    const size_t never = html.find("<h3>Noch nie versucht</h3>", anna);
+    ASSERT_NE(never, std::string::npos);
+    const std::string list = html.substr(never, html.find("</p>", never) - never);
+    EXPECT_NE(list.find("Malnehmen mit 9"), std::string::npos);
+    EXPECT_EQ(list.find("Alfabet"), std::string::npos);  // tried, if only aborted
+    // A chart for each activity with a finished run: ANNA 2, Ben 2, ANNA 1.
+    EXPECT_EQ(Count(html, "<svg class=\"results\""), 5u);
+}
+}  // namespace
