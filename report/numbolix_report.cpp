@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
         std::string problem;
         if (!ReadDataFolder(folder, page.today, players, problem)) {
             std::cerr << "numbolix-report: " << folder << ": " << problem << ", uebersprungen\n";
-            page.skipped.push_back(folder + ": " + problem);
+            std::string note = folder + ": ";
+            page.skipped.push_back(note += problem);
             continue;
         }
         if (read++ == 0) page.paletteKnown = ReadTrainerPalette(folder, page.palette);

@@ -1,5 +1,6 @@
 // A protocol's lines counted per activity.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,7 +49,7 @@ struct Counter {
         const ProtocolEntry& entry = line.entry;
         const ReportTime time = TimeOf(line.time);
         ActivityTally& tally = TallyOf(entry.activity);
-        const auto percentTenths = static_cast<int16_t>(entry.percent * 10 + 0.5);
+        const auto percentTenths = static_cast<int16_t>(std::lround(entry.percent * 10));
         if (entry.aborted) {
             ++tally.aborted;
         } else {
@@ -58,7 +59,7 @@ struct Counter {
                 tally.bestGrade == 0 ? entry.grade : std::min(tally.bestGrade, entry.grade);
             tally.points.push_back({time, percentTenths, static_cast<int8_t>(entry.grade)});
         }
-        tally.minuteTenths += static_cast<int64_t>(entry.minutes * 10 + 0.5);
+        tally.minuteTenths += std::llround(entry.minutes * 10);
         const bool first = tally.finished + tally.aborted == 1;
         if (first || time > tally.last) tally.last = time;
         if (player.runs == 0 || time > player.lastRun) player.lastRun = time;

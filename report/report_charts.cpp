@@ -10,7 +10,7 @@ namespace {
 // The result chart's plot area in its own units.
 constexpr int kWidth = 480, kHeight = 230;
 constexpr int kLeft = 62, kRight = 446, kTop = 12, kBottom = 190;
-// Lower limits of grades 1 to 5 in tenths of a percent, as the evaluation
+// Lower limits of grades 1 to 6 in tenths of a percent, as the evaluation
 // grades a run.
 constexpr int kGradeFloors[] = {900, 800, 640, 510, 300, 0};
 
@@ -24,10 +24,20 @@ int PlotY(int percentTenths) {
     return kBottom - percentTenths * (kBottom - kTop) / 1000;
 }
 
-void AppendNumber(std::string& svg, int64_t x, int64_t y) {
-    svg += std::to_string(x);
+std::string Number(int64_t value) {
+    return std::to_string(value);
+}
+
+void AppendPoint(std::string& svg, int64_t x, int64_t y) {
+    svg += Number(x);
     svg += ' ';
-    svg += std::to_string(y);
+    svg += Number(y);
+}
+
+void AppendLabel(std::string& svg, int64_t x, int64_t y, const char* anchor,
+                 std::string_view text) {
+    Add(svg, {"<text class=\"small\" x=\"", Number(x), "\" y=\"", Number(y), "\" text-anchor=\"",
+              anchor, "\">", text, "</text>"});
 }
 }  // namespace
 
@@ -36,10 +46,11 @@ void AppendChartMarkers(std::string& html, const ReportPage& page) {
     for (int grade = 1; grade <= 6; ++grade) {
         const std::string fill =
             page.paletteKnown ? ColourHex(page.palette[GradeMenuColour(grade)]) : "#777777";
-        html += "<marker id=\"m" + std::to_string(grade) +
-                "\" markerUnits=\"userSpaceOnUse\" markerWidth=\"16\" markerHeight=\"16\" "
-                "refX=\"8\" refY=\"8\"><circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"" +
-                fill + "\" stroke=\"#222\" stroke-width=\"1.5\"/></marker>";
+        constexpr std::string_view kSize =
+            "\" markerUnits=\"userSpaceOnUse\" markerWidth=\"16\" markerHeight=\"16\" "
+            "refX=\"8\" refY=\"8\"><circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"";
+        Add(html, {"<marker id=\"m", Number(grade), kSize, fill,
+                   "\" stroke=\"#222\" stroke-width=\"1.5\"/></marker>"});
     }
     html += "</defs></svg>\n";
 }
@@ -51,61 +62,55 @@ void AppendWeekChart(std::string& html, const PlayerReport& player, int64_t toda
         most = std::max(most, player.weekFinished[week] + player.weekAborted[week]);
     }
     const int64_t monday = today - ((today + 3) % 7 + 7) % 7;
-    html += "<svg class=\"weeks\" viewBox=\"0 0 " + std::to_string(kStep * kReportWeeks + 20) +
-            " " + std::to_string(kChartHeight) +
-            "\" role=\"img\" aria-label=\"Gespielt pro Woche, die letzten " +
-            std::to_string(kReportWeeks) + " Wochen\">";
-    html += "<line class=\"axis\" x1=\"10\" x2=\"" + std::to_string(kStep * kReportWeeks + 10) +
-            "\" y1=\"" + std::to_string(kBase) + "\" y2=\"" + std::to_string(kBase) + "\"/>";
+    const std::string right = Number(kStep * kReportWeeks + 10);
+    Add(html,
+        {"<svg class=\"weeks\" viewBox=\"0 0 ", Number(kStep * kReportWeeks + 20), " ",
+         Number(kChartHeight), "\" role=\"img\" aria-label=\"Gespielt pro Woche, die letzten ",
+         Number(kReportWeeks), " Wochen\"><line class=\"axis\" x1=\"10\" x2=\"", right, "\" y1=\"",
+         Number(kBase), "\" y2=\"", Number(kBase), "\"/>"});
     for (int week = 0; week < kReportWeeks; ++week) {
         const int finished = player.weekFinished[week], aborted = player.weekAborted[week];
         const int x = 10 + week * kStep + (kStep - kBar) / 2;
         const int finishedHeight = finished * (kBase - kBarTop) / most;
         const int totalHeight = (finished + aborted) * (kBase - kBarTop) / most;
-        const std::string bar =
-            "<rect x=\"" + std::to_string(x) + "\" width=\"" + std::to_string(kBar) + "\" ";
         if (aborted > 0) {
-            html += bar + "class=\"aborted\" y=\"" + std::to_string(kBase - totalHeight) +
-                    "\" height=\"" + std::to_string(totalHeight - finishedHeight) + "\"/>";
+            Add(html, {"<rect class=\"aborted\" x=\"", Number(x), "\" width=\"", Number(kBar),
+                       "\" y=\"", Number(kBase - totalHeight), "\" height=\"",
+                       Number(totalHeight - finishedHeight), "\"/>"});
         }
         if (finished > 0) {
-            html += bar + "class=\"finished\" y=\"" + std::to_string(kBase - finishedHeight) +
-                    "\" height=\"" + std::to_string(finishedHeight) + "\"/>";
+            Add(html,
+                {"<rect class=\"finished\" x=\"", Number(x), "\" width=\"", Number(kBar), "\" y=\"",
+                 Number(kBase - finishedHeight), "\" height=\"", Number(finishedHeight), "\"/>"});
         }
-        const std::string middle = std::to_string(x + kBar / 2);
+        const int middle = x + kBar / 2;
         if (finished + aborted > 0) {
-            html += "<text x=\"" + middle + "\" y=\"" + std::to_string(kBase - totalHeight - 5) +
-                    "\" text-anchor=\"middle\">" + std::to_string(finished + aborted) + "</text>";
+            Add(html, {"<text x=\"", Number(middle), "\" y=\"", Number(kBase - totalHeight - 5),
+                       "\" text-anchor=\"middle\">", Number(finished + aborted), "</text>"});
         }
         // The week's Monday, "dd.mm.".
         const std::string date =
             DateText(monday - 7 * static_cast<int64_t>(kReportWeeks - 1 - week)).substr(0, 6);
-        html += "<text x=\"" + middle + "\" y=\"" + std::to_string(kBase + 20) +
-                "\" text-anchor=\"middle\" class=\"small\">" + date + "</text>";
+        AppendLabel(html, middle, kBase + 20, "middle", date);
     }
     html += "</svg>\n";
 }
 
 void AppendResultChart(std::string& html, const ActivityTally& tally) {
-    const std::string name = HtmlText(tally.activity);
-    html += "<svg class=\"results\" viewBox=\"0 0 " + std::to_string(kWidth) + " " +
-            std::to_string(kHeight) + "\" role=\"img\" aria-label=\"Ergebnisse in " + name + "\">";
+    Add(html, {"<svg class=\"results\" viewBox=\"0 0 ", Number(kWidth), " ", Number(kHeight),
+               "\" role=\"img\" aria-label=\"Ergebnisse in ", HtmlText(tally.activity), "\">"});
     // The grade bands, each labelled with its grade at the right.
     int top = 1000;
     for (int grade = 1; grade <= 6; ++grade) {
         const int floor = kGradeFloors[grade - 1];
-        const int y = PlotY(floor);
-        html += "<line class=\"band\" x1=\"" + std::to_string(kLeft) + "\" x2=\"" +
-                std::to_string(kRight) + "\" y1=\"" + std::to_string(y) + "\" y2=\"" +
-                std::to_string(y) + "\"/><text class=\"small\" x=\"" + std::to_string(kRight + 14) +
-                "\" y=\"" + std::to_string((PlotY(top) + y) / 2 + 6) + "\">" +
-                std::to_string(grade) + "</text>";
+        const std::string y = Number(PlotY(floor));
+        Add(html, {"<line class=\"band\" x1=\"", Number(kLeft), "\" x2=\"", Number(kRight),
+                   "\" y1=\"", y, "\" y2=\"", y, "\"/>"});
+        AppendLabel(html, kRight + 14, (PlotY(top) + PlotY(floor)) / 2 + 6, "start", Number(grade));
         top = floor;
     }
     for (const int percent : {0, 50, 100}) {
-        html += "<text class=\"small\" x=\"" + std::to_string(kLeft - 6) + "\" y=\"" +
-                std::to_string(PlotY(percent * 10) + 6) + "\" text-anchor=\"end\">" +
-                std::to_string(percent) + " %</text>";
+        AppendLabel(html, kLeft - 6, PlotY(percent * 10) + 6, "end", Number(percent) + " %");
     }
     const ReportTime first = tally.points.front().time, last = tally.points.back().time;
     const auto plotX = [&](ReportTime time) -> int64_t {
@@ -115,7 +120,7 @@ void AppendResultChart(std::string& html, const ActivityTally& tally) {
     // A faint line through the runs in their order, then the runs.
     html += "<polyline class=\"trend\" points=\"";
     for (const ChartPoint& point : tally.points) {
-        AppendNumber(html, plotX(point.time), PlotY(point.percentTenths));
+        AppendPoint(html, plotX(point.time), PlotY(point.percentTenths));
         html += ' ';
     }
     html += "\"/>";
@@ -124,19 +129,16 @@ void AppendResultChart(std::string& html, const ActivityTally& tally) {
         for (const ChartPoint& point : tally.points) {
             if (point.grade != grade) continue;
             path += path.empty() ? "M" : "L";
-            AppendNumber(path, plotX(point.time), PlotY(point.percentTenths));
+            AppendPoint(path, plotX(point.time), PlotY(point.percentTenths));
         }
         if (path.empty()) continue;
-        const std::string marker = "url(#m" + std::to_string(grade) + ")";
-        html += "<path class=\"runs\" d=\"" + path + "\" marker-start=\"" + marker +
-                "\" marker-mid=\"" + marker + "\" marker-end=\"" + marker + "\"/>";
+        const std::string marker = "url(#m" + Number(grade) + ")";
+        Add(html, {"<path class=\"runs\" d=\"", path, "\" marker-start=\"", marker,
+                   "\" marker-mid=\"", marker, "\" marker-end=\"", marker, "\"/>"});
     }
-    html += "<text class=\"small\" x=\"" + std::to_string(kLeft) + "\" y=\"" +
-            std::to_string(kHeight - 8) + "\">" + DateText(ReportDay(first)) + "</text>";
+    AppendLabel(html, kLeft, kHeight - 8, "start", DateText(ReportDay(first)));
     if (ReportDay(last) != ReportDay(first)) {
-        html += "<text class=\"small\" x=\"" + std::to_string(kRight) + "\" y=\"" +
-                std::to_string(kHeight - 8) + "\" text-anchor=\"end\">" +
-                DateText(ReportDay(last)) + "</text>";
+        AppendLabel(html, kRight, kHeight - 8, "end", DateText(ReportDay(last)));
     }
     html += "</svg>\n";
 }

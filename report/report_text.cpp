@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+void Add(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts) out += part;
+}
+
 std::string DateText(int64_t day) {
     // Civil from days: the inverse of ReportDayOf.
     const int64_t z = day + 719468;

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+// Appends the parts in turn: a page is built without the temporary strings
+// of "a" + b + "c".
+void Add(std::string& out, std::initializer_list<std::string_view> parts);
 
 // "dd.mm.yyyy" of a ReportDay.
 std::string DateText(int64_t day);

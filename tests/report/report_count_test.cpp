@@ -7,6 +7,8 @@
 
 #include "report.h"
 
+using namespace std::string_literals;
+
 namespace {
 // Wednesday, 16.12.2026.
 const int64_t kToday = ReportDayOf(2026, 12, 16);
@@ -52,17 +54,16 @@ const LineCase kLines[] = {
      0, 1},
     {"no such day", "30.02.2011 16:05:09 \"Alfabet\" 3.5 Minuten gespielt (Note 1, 96.0%)", 0, 0,
      1},
-    {"binary junk", std::string("\x00\x01\xff\xfe\x7f garbage\x00", 15), 0, 0, 1},
+    {"binary junk", "\x00\x01\xff\xfe\x7f garbage\x00"s, 0, 0, 1},
     {"Latin-1 name",
      "07.03.2011 16:05:09 \"\xdc"
      "bung\" 3.5 Minuten gespielt (Note 2, 85.0%)",
      0, 0, 1},
     {"UTF-16",
-     std::string("0\0"
-                 "7\0.\0"
-                 "0\0"
-                 "3\0",
-                 10),
+     "0\0"
+     "7\0.\0"
+     "0\0"
+     "3\0"s,
      0, 0, 1},
     {"control byte in a name",
      "07.03.2011 16:05:09 \"Al\x1b[2Jfabet\" 3.5 Minuten gespielt (Note 2, 85.0%)", 0, 0, 1},
@@ -114,7 +115,10 @@ TEST(CountProtocol, ACutProtocolDropsTheTornLineInFront) {
         "01.12.2026 10:00:00 \"Alfabet\" 4.0 Minuten gespielt (Note 3, 72.0%)\r\n";
     // Cut inside a line, and between the CR and the LF of one.
     for (const size_t at : {size_t{5}, whole.size() - 1}) {
-        const PlayerReport player = Count(whole.substr(at) + whole + whole, true);
+        std::string text = whole.substr(at);
+        text += whole;
+        text += whole;
+        const PlayerReport player = Count(text, true);
         EXPECT_EQ(Finished(player), 2) << at;
         EXPECT_EQ(player.unreadableLines, 0) << at;
     }
