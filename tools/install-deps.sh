@@ -21,13 +21,15 @@ run_packages=(
 
 # Tests, the sanitizer build (llvm: its symbolizer names the frames of a
 # report), fuzzing, lint, the install check and the data tools; setxkbmap
-# and the layouts give a test a German keyboard.
+# and the layouts give a test a German keyboard; chromium renders the
+# learning report, xdg-utils opens it; time measures its benchmark.
 dev_packages=(
   xvfb xauth x11-utils xdotool libxtst-dev x11-xkb-utils xkb-data
   libgtest-dev libbenchmark-dev
   clang clang-format clang-tidy cppcheck
   xfonts-terminus-dos espeak-ng sox imagemagick
   desktop-file-utils appstream libtcod-dev libclang-rt-14-dev llvm
+  chromium xdg-utils time
 )
 
 # The Debian package: dpkg-buildpackage with debhelper, and lintian.

@@ -3,6 +3,8 @@
 # builds it if needed, starts it on a temporary copy of the run-time tree on a
 # private X server the size of its window, types through XTEST and waits for
 # each screen in the program's screen text view before it takes a picture.
+# The learning report's picture is numbolix-report's page of three sample
+# children (tools/report-sample.sh) in headless Chromium.
 # Usage: tools/screenshots.sh [output folder, default docs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +16,7 @@ height=800
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DNUMBOLIX_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target numbolix -j2 >/dev/null
+cmake --build "$build" --target numbolix numbolix-report -j2 >/dev/null
 
 work=$(mktemp -d)
 xvfb=""
@@ -165,3 +167,15 @@ wait_for "Bist du sicher?"
 keys Left Return
 wait "$program" || fail "the program ended with status $?"
 program=""
+
+# The learning report of three children, each in a data folder of her own,
+# as a teacher sees it.
+tools/report-sample.sh "$work/children" 3 250
+"$build/runtime/numbolix-report" -o "$work/Lernbericht.html" "$work/children/"* >/dev/null
+# Without network use: the closed network would hold the browser up.
+chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --disable-quic --hide-scrollbars \
+  --user-data-dir="$work/chromium" --window-size=1000,1500 --screenshot="$work/report.png" \
+  "file://$work/Lernbericht.html" >/dev/null 2>&1
+convert "$work/report.png" -strip -define png:exclude-chunks=date,time "png:$out/report.png"
+echo "$out/report.png"
