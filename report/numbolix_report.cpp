@@ -115,11 +115,18 @@ int main(int argc, char** argv) {
     }
     // A child's learning data: the files are the writer's alone until shared.
     umask(077);
-    const std::string dataFolder = TrainerDataFolder();
-    if (options.folders.empty()) options.folders.push_back(dataFolder);
-    if (options.html.empty()) {
-        options.html = options.open ? dataFolder + "Lernbericht.html" : "Lernbericht.html";
+    // The account's own data folder, only when it is asked for.
+    if (options.folders.empty() || (options.open && options.html.empty())) {
+        std::string problem;
+        const std::string dataFolder = TrainerDataFolder(problem);
+        if (dataFolder.empty()) {
+            std::cerr << "numbolix-report: " << problem << "\n";
+            return kFailed;
+        }
+        if (options.folders.empty()) options.folders.push_back(dataFolder);
+        if (options.open && options.html.empty()) options.html = dataFolder + "Lernbericht.html";
     }
+    if (options.html.empty()) options.html = "Lernbericht.html";
 
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -39,8 +39,8 @@ bool ReadPalette(const std::string& path, PaletteEntry (&palette)[16], int& read
 }
 }  // namespace
 
-std::string TrainerDataFolder() {
-    return App_GetProgramDirectory();
+std::string TrainerDataFolder(std::string& problem) {
+    return Platform_FindDataDirectory(App_GetProgramDirectory(), problem);
 }
 
 bool ReadDataFolder(const std::string& folder, int64_t today, std::vector<PlayerReport>& players,

@@ -11,8 +11,10 @@
 // thirty runs a day. Of a longer one only its newest part is read.
 constexpr size_t kProtocolReadLimit = size_t{8} << 20;
 
-// The data folder this account's trainer uses.
-std::string TrainerDataFolder();
+// The data folder this account's trainer uses, found (and made, for an
+// account that never played) by the trainer's own rule; "" with the reason
+// in `problem` when there is none.
+std::string TrainerDataFolder(std::string& problem);
 
 // Appends one player per Protocols/<NAME>.txt of the data folder, by name in
 // byte order, with the records Numbolix.ini gives them. A protocol that is

@@ -258,4 +258,37 @@ TEST(ReportProgram, OpenWritesIntoTheDataFolderAndStartsTheBrowser) {
     EXPECT_EQ(noBrowser.status, 1);
     EXPECT_NE(noBrowser.err.find("xdg-open"), std::string::npos) << noBrowser.err;
 }
+
+// An installed program keeps no Numbolix.ini beside it: without a folder the
+// report reads the account's own data folder, found and made by the
+// trainer's rule.
+TEST(ReportProgram, WithoutAFolderTheAccountsOwnDataFolder) {
+    TempProgramDir scratch, out;
+    const std::string programDir = out.path + "lib/numbolix/";
+    fs::create_directories(programDir);
+    fs::copy(scratch.path + "Data", programDir + "Data", fs::copy_options::recursive);
+    const std::string program = programDir + "numbolix-report";
+    fs::copy_file(RuntimeDir() + "/numbolix-report", program);
+
+    const std::string home = out.path + "anna/";
+    fs::create_directories(home + ".local/share/numbolix/Protocols");
+    std::ofstream(home + ".local/share/numbolix/Protocols/ANNA.txt")
+        << Line("01.12.2026 16:00:00", "Alfabet", "3.5 Minuten gespielt (Note 2, 84.0%)");
+    ReportRun run = RunReport({}, out.path, {"HOME=" + home, "XDG_DATA_HOME="}, program);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Lernbericht.html\n");
+    EXPECT_NE(ReadFile(out.path + "Lernbericht.html").find("<h2>ANNA</h2>"), std::string::npos);
+
+    // An account that never played gets its folder as at the trainer's first
+    // start, and a page that says there is nothing yet.
+    const std::string xdg = out.path + "neu";
+    run = RunReport({"-o", "neu.html"}, out.path, {"HOME=", "XDG_DATA_HOME=" + xdg}, program);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_directory(xdg + "/numbolix/Protocols"));
+    EXPECT_NE(ReadFile(out.path + "neu.html").find("keine Protokolle"), std::string::npos);
+
+    run = RunReport({}, out.path, {"HOME=", "XDG_DATA_HOME="}, program);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("HOME"), std::string::npos) << run.err;
+}
 }  // namespace
