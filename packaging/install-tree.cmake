@@ -29,7 +29,7 @@ endif()
 
 # Relative, so the whole prefix may move.
 file(MAKE_DIRECTORY "${root}/bin")
-foreach(program numbolix numbolix-passwd)
+foreach(program numbolix numbolix-passwd numbolix-report)
     message(STATUS "Installing: ${root}/bin/${program} -> ../lib/numbolix/${program}")
     file(REMOVE "${root}/bin/${program}")
     file(CREATE_LINK ../lib/numbolix/${program} "${root}/bin/${program}" SYMBOLIC)
@@ -52,6 +52,12 @@ launcher_quote("${program_dir}/numbolix" NUMBOLIX_EXEC)
 set(launcher "${root}/share/applications/${NUMBOLIX_APP_ID}.desktop")
 message(STATUS "Installing: ${launcher}")
 configure_file("${NUMBOLIX_SOURCE_DIR}/packaging/launcher.desktop.in" "${launcher}" @ONLY)
+# The parents' launcher: the learning report of the account, in the browser.
+string(REPLACE "\\" "\\\\" NUMBOLIX_REPORT_TRY_EXEC "${program_dir}/numbolix-report")
+launcher_quote("${program_dir}/numbolix-report" NUMBOLIX_REPORT_EXEC)
+set(launcher "${root}/share/applications/${NUMBOLIX_APP_ID}.Lernbericht.desktop")
+message(STATUS "Installing: ${launcher}")
+configure_file("${NUMBOLIX_SOURCE_DIR}/packaging/report-launcher.desktop.in" "${launcher}" @ONLY)
 # Earlier installs named the launcher after the program: one menu entry only.
 if(EXISTS "${root}/share/applications/numbolix.desktop")
     message(STATUS "Removing the old launcher: ${root}/share/applications/numbolix.desktop")

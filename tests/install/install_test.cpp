@@ -31,6 +31,8 @@ namespace {
 
 const char* const kAppId = "org.numbolix.Numbolix";
 const std::string kLauncher = std::string("share/applications/") + kAppId + ".desktop";
+const std::string kReportLauncher =
+    std::string("share/applications/") + kAppId + ".Lernbericht.desktop";
 const std::string kMetainfo = std::string("share/metainfo/") + kAppId + ".metainfo.xml";
 
 // Blanks, a shell's and the launcher's special signs: the launcher must
@@ -161,7 +163,7 @@ TEST(Install, PutsProgramDataLinksLauncherAndIconsInPlace) {
     Installation in;
     ASSERT_EQ(in.Install(), 0) << in.log;
 
-    for (const char* program : {"numbolix", "numbolix-passwd"}) {
+    for (const char* program : {"numbolix", "numbolix-passwd", "numbolix-report"}) {
         const fs::path path = in.programDir + program;
         EXPECT_TRUE(fs::is_regular_file(path)) << program;
         EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none)
@@ -410,6 +412,53 @@ TEST(Install, EachAccountPlaysInItsOwnPrivateFolderAndTheTreeStaysAsInstalled) {
     EXPECT_EQ(TreeListing(children[0].account.home + "/.local"), annasFiles)
         << "Ben's run changed Anna's files";
     EXPECT_FALSE(fs::exists(children[1].account.DataFolder() + "Protocols/ANNA.txt"));
+    EXPECT_EQ(TreeListing(in.prefix), installed) << "the installed tree was written";
+}
+
+// The parents' launcher: the learning report of the account that starts
+// it, written into that account's data folder and handed to the browser
+// (xdg-open, here with a browser that notes what it was given).
+TEST(Install, TheReportLauncherOpensTheAccountsOwnReport) {
+    Installation in;
+    ASSERT_EQ(in.Install(), 0) << in.log;
+    fs::permissions(in.scratch.path, fs::perms::owner_all | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read |
+                                         fs::perms::others_exec);
+    const std::string launcher = in.prefix + kReportLauncher;
+    std::string output;
+    EXPECT_EQ(RunCommand({"desktop-file-validate", launcher}, &output), 0) << output;
+    EXPECT_EQ(output, "");
+    auto keys = LauncherKeys(ReadFile(launcher));
+    EXPECT_EQ(keys["Name"], "Numbolix Lernbericht");
+    EXPECT_EQ(keys["Icon"], "numbolix");
+    EXPECT_EQ(keys["Categories"], "Education;");
+    const std::vector<std::string> exec = ExecWords(keys["Exec"]);
+    EXPECT_EQ(exec, (std::vector<std::string>{in.programDir + "numbolix-report", "--open"}));
+    EXPECT_EQ(keys["TryExec"], in.programDir + "numbolix-report");
+
+    const TestAccount anna(in.scratch.path + "anna", 61003);
+    const std::string folder = anna.DataFolder();
+    fs::create_directories(folder + "Protocols");
+    std::ofstream(folder + "Protocols/ANNA.txt")
+        << "01.12.2026 16:00:00 \"Alfabet\" 3.5 Minuten gespielt (Note 2, 84.0%)\n";
+    const std::string browser = in.scratch.path + "browser";
+    std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/gesehen.txt\"\n";
+    fs::permissions(browser, fs::perms::owner_all | fs::perms::others_read |
+                                 fs::perms::others_exec | fs::perms::group_read |
+                                 fs::perms::group_exec);
+    ASSERT_EQ(RunCommand({"chown", "-R", std::to_string(anna.uid) + ":" + std::to_string(anna.gid),
+                          anna.home}),
+              0);
+    const auto installed = TreeListing(in.prefix);
+
+    std::vector<std::string> line{"env", "DISPLAY=", "BROWSER=" + browser};
+    for (const std::string& e : anna.Environment()) line.push_back(e);
+    for (const std::string& word : anna.Run(exec)) line.push_back(word);
+    EXPECT_EQ(RunCommand(line, &output), 0) << output;
+    EXPECT_EQ(output, folder + "Lernbericht.html\n");
+    EXPECT_EQ(ReadFile(anna.home + "/gesehen.txt"), folder + "Lernbericht.html\n");
+    EXPECT_NE(ReadFile(folder + "Lernbericht.html").find("<h2>ANNA</h2>"), std::string::npos);
+    EXPECT_EQ(OwnerAndMode(folder + "Lernbericht.html"), std::make_pair(anna.uid, 0600u));
     EXPECT_EQ(TreeListing(in.prefix), installed) << "the installed tree was written";
 }
 
