@@ -207,26 +207,37 @@ TEST(Install, PutsProgramDataLinksLauncherAndIconsInPlace) {
     EXPECT_TRUE(fs::is_regular_file(in.prefix + kMetainfo));
 }
 
-TEST(Install, LauncherIsValidAndNamesTheInstalledProgram) {
+TEST(Install, LaunchersAreValidAndNameTheInstalledPrograms) {
     Installation in;
     ASSERT_EQ(in.Install(), 0) << in.log;
-    const std::string launcher = in.prefix + kLauncher;
-    std::string output;
-    EXPECT_EQ(RunCommand({"desktop-file-validate", launcher}, &output), 0) << output;
-    EXPECT_EQ(output, "");
+    struct LauncherCase {
+        std::string file, name, categories;
+        std::vector<std::string> exec;  // the program in the program folder, then arguments
+    };
+    const LauncherCase kLaunchers[] = {
+        {kLauncher, "Numbolix", "Education;Math;", {"numbolix"}},
+        {kReportLauncher, "Numbolix Lernbericht", "Education;", {"numbolix-report", "--open"}},
+    };
+    for (const LauncherCase& c : kLaunchers) {
+        SCOPED_TRACE(c.file);
+        const std::string launcher = in.prefix + c.file;
+        std::string output;
+        EXPECT_EQ(RunCommand({"desktop-file-validate", launcher}, &output), 0) << output;
+        EXPECT_EQ(output, "");
 
-    auto keys = LauncherKeys(ReadFile(launcher));
-    EXPECT_EQ(keys["Type"], "Application");
-    EXPECT_EQ(keys["Name"], "Numbolix");
-    EXPECT_EQ(keys["Icon"], "numbolix");
-    EXPECT_EQ(keys["Categories"], "Education;Math;");
-    EXPECT_FALSE(keys["Comment"].empty());
-    EXPECT_FALSE(keys["Comment[de]"].empty());
-    EXPECT_NE(keys["Comment"], keys["Comment[de]"]);
-    const std::vector<std::string> exec = ExecWords(keys["Exec"]);
-    ASSERT_EQ(exec.size(), 1u) << keys["Exec"];
-    EXPECT_EQ(exec[0], in.programDir + "numbolix");
-    EXPECT_EQ(keys["TryExec"], in.programDir + "numbolix");
+        auto keys = LauncherKeys(ReadFile(launcher));
+        EXPECT_EQ(keys["Type"], "Application");
+        EXPECT_EQ(keys["Name"], c.name);
+        EXPECT_EQ(keys["Icon"], "numbolix");
+        EXPECT_EQ(keys["Categories"], c.categories);
+        EXPECT_FALSE(keys["Comment"].empty());
+        EXPECT_FALSE(keys["Comment[de]"].empty());
+        EXPECT_NE(keys["Comment"], keys["Comment[de]"]);
+        std::vector<std::string> exec = c.exec;
+        exec[0] = in.programDir + exec[0];
+        EXPECT_EQ(ExecWords(keys["Exec"]), exec) << keys["Exec"];
+        EXPECT_EQ(keys["TryExec"], exec[0]);
+    }
 }
 
 // The texts between each <tag ...> and its </tag>, in order.
@@ -415,26 +426,18 @@ TEST(Install, EachAccountPlaysInItsOwnPrivateFolderAndTheTreeStaysAsInstalled) {
     EXPECT_EQ(TreeListing(in.prefix), installed) << "the installed tree was written";
 }
 
-// The parents' launcher: the learning report of the account that starts
-// it, written into that account's data folder and handed to the browser
-// (xdg-open, here with a browser that notes what it was given).
+// The parents' launcher's command: the learning report of the account that
+// starts it, written into that account's data folder and handed to the
+// browser (xdg-open, here with a browser that notes what it was given).
 TEST(Install, TheReportLauncherOpensTheAccountsOwnReport) {
     Installation in;
     ASSERT_EQ(in.Install(), 0) << in.log;
-    fs::permissions(in.scratch.path, fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read |
-                                         fs::perms::others_exec);
-    const std::string launcher = in.prefix + kReportLauncher;
+    // The account reaches the tree as any user would reach /usr.
+    fs::permissions(in.scratch.path, static_cast<fs::perms>(0755));
     std::string output;
-    EXPECT_EQ(RunCommand({"desktop-file-validate", launcher}, &output), 0) << output;
-    EXPECT_EQ(output, "");
-    auto keys = LauncherKeys(ReadFile(launcher));
-    EXPECT_EQ(keys["Name"], "Numbolix Lernbericht");
-    EXPECT_EQ(keys["Icon"], "numbolix");
-    EXPECT_EQ(keys["Categories"], "Education;");
-    const std::vector<std::string> exec = ExecWords(keys["Exec"]);
-    EXPECT_EQ(exec, (std::vector<std::string>{in.programDir + "numbolix-report", "--open"}));
-    EXPECT_EQ(keys["TryExec"], in.programDir + "numbolix-report");
+    const std::vector<std::string> exec =
+        ExecWords(LauncherKeys(ReadFile(in.prefix + kReportLauncher))["Exec"]);
+    ASSERT_EQ(exec.size(), 2u);
 
     const TestAccount anna(in.scratch.path + "anna", 61003);
     const std::string folder = anna.DataFolder();
