@@ -13,7 +13,7 @@ body{font-family:"DejaVu Sans",Verdana,sans-serif;color:#1a1a1a;background:#fff;
 max-width:70rem;padding:1rem;line-height:1.45}
 h1{font-size:1.6rem;margin:0 0 .2rem}h1,h2,h3,figcaption{overflow-wrap:anywhere}h2{font-size:1.3rem;margin:2rem 0 .3rem;
 border-bottom:2px solid #ccc}h3{font-size:1.05rem;margin:1.2rem 0 .4rem}
-.meta,.folder{color:#555;margin:.1rem 0}.folder{font-size:.85rem;word-break:break-all}
+.meta,.folder{color:#555;margin:.1rem 0}.folder{font-size:.85rem;overflow-wrap:anywhere}
 .warn{background:#fff4d6;border-left:4px solid #c90;padding:.3rem .6rem}
 .scroll{overflow-x:auto;max-width:100%}
 table{border-collapse:collapse;font-variant-numeric:tabular-nums}
@@ -33,7 +33,7 @@ font-weight:700;border:1px solid #444;-webkit-print-color-adjust:exact;print-col
 figure{margin:0;break-inside:avoid}figcaption{font-weight:600;font-size:.95rem}
 svg{display:block;width:100%;height:auto}svg.weeks{max-width:40rem}svg.defs{position:absolute}
 svg text{font-size:15px;fill:#333}svg text.small{font-size:13px;fill:#555}
-svg.results text.small{font-size:17px}
+svg.results text.small{font-size:17px}svg.weeks text{font-size:18px}svg.weeks text.small{font-size:13px}
 .axis{stroke:#888;stroke-width:1.5}.band{stroke:#ddd;stroke-width:1}
 .finished{fill:#3465a4;background:#3465a4}.aborted{fill:#c4c4c4;background:#c4c4c4}.trend{fill:none;stroke:#aaa;stroke-width:1.2}
 .runs{fill:none;stroke:none}
@@ -92,6 +92,16 @@ const ActivityTally* FindTally(const PlayerReport& player, const std::string& ac
     return nullptr;
 }
 
+// A folder's path may break after each "/" on a narrow screen.
+std::string FolderText(const std::string& folder) {
+    std::string html;
+    for (const char c : HtmlText(folder)) {
+        html += c;
+        if (c == '/') html += "<wbr>";
+    }
+    return html;
+}
+
 std::string LastPlayed(const PlayerReport& player) {
     return player.runs > 0 ? DateText(ReportDay(player.lastRun)) : "&ndash;";
 }
@@ -124,7 +134,8 @@ void AppendClassOverview(std::string& html, const std::vector<PlayerReport>& pla
         const PlayerReport& player = players[i];
         html += "<tr><td class=\"name\"><a href=\"#p" + std::to_string(i + 1) + "\">" +
                 HtmlText(player.name) + "</a>";
-        if (page.folders > 1) html += "<div class=\"folder\">" + HtmlText(player.folder) + "</div>";
+        if (page.folders > 1)
+            html += "<div class=\"folder\">" + FolderText(player.folder) + "</div>";
         html += "</td><td>" + LastPlayed(player) + "</td><td>" +
                 std::to_string(player.runsLast7Days) + "</td><td>" +
                 std::to_string(player.runsLast30Days) + "</td>";
@@ -160,7 +171,7 @@ void AppendPlayer(std::string& html, const PlayerReport& player, size_t number,
                   const ReportPage& page) {
     html += "<section class=\"player\" id=\"p" + std::to_string(number) + "\"><h2>" +
             HtmlText(player.name) + "</h2>";
-    if (page.folders > 1) html += "<p class=\"folder\">" + HtmlText(player.folder) + "</p>";
+    if (page.folders > 1) html += "<p class=\"folder\">" + FolderText(player.folder) + "</p>";
     if (!player.readable) {
         html +=
             "<p class=\"warn\">Das Protokoll konnte nicht gelesen werden (keine normale "

@@ -20,13 +20,13 @@ trap 'rm -rf "$work"' EXIT
 tools/report-sample.sh "$work/children" "$children" "$lines"
 echo "processor: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)," \
   "$(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "input: $children data folders, $(cat "$work"/children/*/Protocols/*.txt | wc -l) lines," \
-  "$(du -cb "$work"/children/*/Protocols/*.txt | tail -n1 | cut -f1) bytes"
+echo "input: $children data folders, $(cat "$work"/children/*/.local/share/numbolix/Protocols/*.txt | wc -l) lines," \
+  "$(du -cb "$work"/children/*/.local/share/numbolix/Protocols/*.txt | tail -n1 | cut -f1) bytes"
 
 times=() peaks=()
 for i in $(seq "$runs"); do
   /usr/bin/time -o "$work/time" -f "%e %M" "$build/runtime/numbolix-report" \
-    -o "$work/Lernbericht.html" --csv "$work/Lernbericht.csv" "$work"/children/* >/dev/null
+    -o "$work/Lernbericht.html" --csv "$work/Lernbericht.csv" "$work"/children/*/.local/share/numbolix >/dev/null
   read -r seconds kib <"$work/time"
   times+=("$seconds") peaks+=("$kib")
   echo "run $i: $seconds s wall, $((kib / 1024)) MiB peak"

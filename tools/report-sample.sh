@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes data folders of children who have played a while, for the learning
-# report's picture and benchmark: DIR/1, DIR/2, ... each a data folder (one
-# per child, as home folders on a school server) with Numbolix.ini and
+# report's picture and benchmark: DIR/<name>/.local/share/numbolix, one per
+# child as in home folders on a school server, each with Numbolix.ini and
 # Protocols/NAME.txt of LINES lines ending today, two or three runs a day.
 # Every child gets better in the activities it practises; a few runs are
 # aborted, a few lines are records and diary notes, one is torn.
@@ -13,10 +13,10 @@ names=(ANNA BEN CLARA DAVID EMMA FINN GRETA HANNES IDA JONAS KARLA LEON MIA NOAH
   OLE PAULA QUIRIN ROSA SAMI TILDA UWE VERA WILLI XENIA YUSUF ZOE ALMA BRUNO CARLO DORA)
 mkdir -p "$dir"
 for ((k = 1; k <= children; k++)); do
-  folder=$dir/$k
-  mkdir -p "$folder/Protocols" "$folder/Diaries"
   name=${names[$(((k - 1) % ${#names[@]}))]}
   [ "$k" -gt ${#names[@]} ] && name=$name$k
+  folder=$dir/${name,,}/.local/share/numbolix
+  mkdir -p "$folder/Protocols" "$folder/Diaries"
   printf '[GENERAL]\nPLAYER_NAME=%s\n[TEXT_MODE]\nPALETTE=EGA.dat\n' "$name" >"$folder/Numbolix.ini"
   awk -v lines="$lines" -v seed="$((seed * 1000 + k))" -v now="$(date +%s)" '
     function grade(p) {

@@ -170,12 +170,13 @@ program=""
 
 # The learning report of three children, each in a data folder of her own,
 # as a teacher sees it.
-tools/report-sample.sh "$work/children" 3 250
-"$build/runtime/numbolix-report" -o "$work/Lernbericht.html" "$work/children/"* >/dev/null
+tools/report-sample.sh "$work/home" 3 250
+report=$(realpath "$build/runtime/numbolix-report")
+(cd "$work" && "$report" -o Lernbericht.html home/*/.local/share/numbolix >/dev/null)
 # Without network use: the closed network would hold the browser up.
 chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
   --disable-component-update --disable-sync --disable-quic --hide-scrollbars \
-  --user-data-dir="$work/chromium" --window-size=1000,1500 --screenshot="$work/report.png" \
+  --user-data-dir="$work/chromium" --window-size=1000,2100 --screenshot="$work/report.png" \
   "file://$work/Lernbericht.html" >/dev/null 2>&1
 convert "$work/report.png" -strip -define png:exclude-chunks=date,time "png:$out/report.png"
 echo "$out/report.png"
