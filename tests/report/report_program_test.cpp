@@ -110,7 +110,12 @@ TEST(ReportProgram, TwoFoldersTheSameNameTwiceHtmlFirst) {
                                  "ANNA;Alfabet;1;0;52,0;4;5,0;04.12.2026\n");
     const std::string page = ReadFile(html);
     EXPECT_NE(page.find("Klassen&uuml;bersicht"), std::string::npos);
-    EXPECT_NE(page.find(two.path), std::string::npos);
+    // Each child's folder, which may break after each "/".
+    std::string unbroken = page;
+    for (size_t at = unbroken.find("<wbr>"); at != std::string::npos; at = unbroken.find("<wbr>")) {
+        unbroken.erase(at, 5);
+    }
+    EXPECT_NE(unbroken.find(two.path), std::string::npos);
     EXPECT_NE(page.find("42&nbsp;s"), std::string::npos);  // BEN's record
     EXPECT_EQ(page.find("GEHEIMNIS"), std::string::npos);  // the diary is never read
     // A child's learning data: private to whoever made the report.
