@@ -102,6 +102,11 @@ std::string FolderText(const std::string& folder) {
     return html;
 }
 
+// "1 Spiel", "2 Spiele".
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string LastPlayed(const PlayerReport& player) {
     return player.runs > 0 ? DateText(ReportDay(player.lastRun)) : "&ndash;";
 }
@@ -185,11 +190,11 @@ void AppendPlayer(std::string& html, const PlayerReport& player, size_t number,
         aborted += tally.aborted;
         minuteTenths += tally.minuteTenths;
     }
-    html += "<p>" + std::to_string(finished) + " Spiele beendet, " + std::to_string(aborted) +
-            " abgebrochen, " + TenthsText(minuteTenths) + " Minuten ge&uuml;bt; zuletzt am " +
-            LastPlayed(player) + ". In den letzten 7 Tagen " +
-            std::to_string(player.runsLast7Days) + ", in den letzten 30 Tagen " +
-            std::to_string(player.runsLast30Days) + " Runden.</p>";
+    Add(html,
+        {"<p>", Counted(finished, "Spiel", "Spiele"), " beendet, ", std::to_string(aborted),
+         " abgebrochen, ", TenthsText(minuteTenths), " Minuten ge&uuml;bt; zuletzt am ",
+         LastPlayed(player), ". In den letzten 7 Tagen ", std::to_string(player.runsLast7Days),
+         ", in den letzten 30 Tagen ", Counted(player.runsLast30Days, "Runde", "Runden"), ".</p>"});
     html += std::string(player.unreadableLines > 0 ? "<p class=\"warn\">" : "<p class=\"meta\">") +
             "Nicht lesbare Zeilen im Protokoll: " + std::to_string(player.unreadableLines) + "</p>";
     if (player.cut) {
@@ -239,8 +244,8 @@ std::string ReportHtml(const std::vector<PlayerReport>& players, const ReportPag
     html += "</style></head><body>\n";
     AppendChartMarkers(html, page);
     html += "<header><h1>Numbolix &ndash; Lernbericht</h1><p class=\"meta\">Erstellt am " +
-            HtmlText(page.made) + " &middot; " + std::to_string(players.size()) +
-            (players.size() == 1 ? " Kind" : " Kinder") + "</p></header>\n";
+            HtmlText(page.made) + " &middot; " +
+            Counted(static_cast<int>(players.size()), "Kind", "Kinder") + "</p></header>\n";
     for (const std::string& skipped : page.skipped) {
         html += "<p class=\"warn\">&Uuml;bersprungen: " + HtmlText(skipped) + "</p>\n";
     }
