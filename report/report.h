@@ -62,13 +62,6 @@ struct PlayerReport {
 // text starts inside a line, which is dropped. `today` is a ReportDay.
 void CountProtocol(std::string_view text, bool cut, int64_t today, PlayerReport& player);
 
-// The activities that have a record in the trainer's settings: key bases
-// and the settings' key names, so the program reads them without the menu.
-const std::vector<std::string>& ScoredActivities();
-std::string RecordTimeKey(std::string_view activity);
-std::string RecordHolderKey(std::string_view activity);
-constexpr const char* kRecordsSection = "RECORDS";
-
 // What the page shows beside the players.
 struct ReportPage {
     PaletteEntry palette[16] = {};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report_text.h"
+#include "score_store.h"
 
 namespace {
 // The result chart's plot area in its own units.
@@ -45,7 +46,7 @@ void AppendChartMarkers(std::string& html, const ReportPage& page) {
     html += "<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs>";
     for (int grade = 1; grade <= 6; ++grade) {
         const std::string fill =
-            page.paletteKnown ? ColourHex(page.palette[GradeMenuColour(grade)]) : "#777777";
+            page.paletteKnown ? ColourHex(page.palette[GradeColour(grade)]) : "#777777";
         constexpr std::string_view kSize =
             "\" markerUnits=\"userSpaceOnUse\" markerWidth=\"16\" markerHeight=\"16\" "
             "refX=\"8\" refY=\"8\"><circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"";

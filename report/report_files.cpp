@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "score_store.h"
 #include "settings.h"
 
 namespace {
@@ -21,10 +22,10 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 // reads it: a time of 0 or less is no record.
 void AddRecords(const std::string& settingsFile, PlayerReport& player) {
     for (ActivityTally& tally : player.activities) {
-        const int seconds =
-            IniReadInt(kRecordsSection, RecordTimeKey(tally.activity), "0", settingsFile);
-        if (seconds > 0 && IniReadString(kRecordsSection, RecordHolderKey(tally.activity), "",
-                                         settingsFile) == player.name) {
+        const ScoreKeys keys = ScoreKeysOf(tally.activity);
+        const int seconds = IniReadInt(kRecordsSection, keys.recordTime, "0", settingsFile);
+        if (seconds > 0 &&
+            IniReadString(kRecordsSection, keys.recordHolder, "", settingsFile) == player.name) {
             tally.recordSeconds = seconds;
         }
     }

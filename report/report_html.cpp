@@ -1,10 +1,12 @@
 // The report as one HTML page: inline CSS and SVG, no script, German.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "report.h"
 #include "report_charts.h"
 #include "report_text.h"
+#include "score_store.h"
 
 namespace {
 const char* const kStyle = R"(
@@ -64,11 +66,11 @@ std::string ChipStyle(const ReportPage& page) {
     if (!page.paletteKnown) return ".g0{border-style:dashed}";
     std::string css;
     for (int grade = 1; grade <= 6; ++grade) {
-        const PaletteEntry& colour = page.palette[GradeMenuColour(grade)];
+        const PaletteEntry& colour = page.palette[GradeColour(grade)];
         css += ".g" + std::to_string(grade) + "{background:" + Hex(colour) +
                ";color:" + TextOn(colour) + "}";
     }
-    const PaletteEntry& low = page.palette[-GradeMenuColour(0)];
+    const PaletteEntry& low = page.palette[-GradeColour(0)];
     const PaletteEntry& high = page.palette[14];
     css += ".g0{background:repeating-linear-gradient(135deg," + Hex(low) + " 0 .3em," + Hex(high) +
            " .3em .6em);color:" + TextOn(high) + "}";
@@ -85,7 +87,7 @@ std::string GradeChip(const ActivityTally* tally) {
     return Chip(tally->bestGrade, std::to_string(tally->bestGrade).c_str());
 }
 
-const ActivityTally* FindTally(const PlayerReport& player, const std::string& activity) {
+const ActivityTally* FindTally(const PlayerReport& player, std::string_view activity) {
     for (const ActivityTally& tally : player.activities) {
         if (tally.activity == activity) return &tally;
     }
@@ -131,7 +133,7 @@ void AppendClassOverview(std::string& html, const std::vector<PlayerReport>& pla
     html +=
         "<section class=\"class\"><h2>Klassen&uuml;bersicht</h2><div class=\"scroll\"><table>"
         "<thead><tr><th>Kind</th><th>zuletzt</th><th>7&nbsp;Tage</th><th>30&nbsp;Tage</th>";
-    for (const std::string& activity : ScoredActivities()) {
+    for (const char* activity : kScoredActivities) {
         html += "<th class=\"act\">" + HtmlText(activity) + "</th>";
     }
     html += "</tr></thead><tbody>\n";
@@ -144,7 +146,7 @@ void AppendClassOverview(std::string& html, const std::vector<PlayerReport>& pla
         html += "</td><td>" + LastPlayed(player) + "</td><td>" +
                 std::to_string(player.runsLast7Days) + "</td><td>" +
                 std::to_string(player.runsLast30Days) + "</td>";
-        for (const std::string& activity : ScoredActivities()) {
+        for (const char* activity : kScoredActivities) {
             html += "<td class=\"grade\">" + GradeChip(FindTally(player, activity)) + "</td>";
         }
         html += "</tr>\n";
@@ -224,7 +226,7 @@ void AppendPlayer(std::string& html, const PlayerReport& player, size_t number,
     }
     if (anyChart) html += "</div>";
     std::string never;
-    for (const std::string& activity : ScoredActivities()) {
+    for (const char* activity : kScoredActivities) {
         if (FindTally(player, activity) != nullptr) continue;
         never += (never.empty() ? "" : ", ") + HtmlText(activity);
     }

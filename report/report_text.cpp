@@ -1,6 +1,9 @@
 #include "report_text.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "score_store.h"
 
 void Add(std::string& out, std::initializer_list<std::string_view> parts) {
     for (const std::string_view part : parts) out += part;
@@ -120,4 +123,9 @@ std::string HtmlText(std::string_view text) {
         }
     }
     return html;
+}
+
+int MenuPlace(std::string_view activity) {
+    const auto* place = std::find(kScoredActivities.begin(), kScoredActivities.end(), activity);
+    return static_cast<int>(place - kScoredActivities.begin());
 }

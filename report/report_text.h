@@ -1,5 +1,5 @@
 // What the HTML page and the CSV share: dates, numbers and names as text, and
-// the trainer's rules the report shows (menu order, menu colours).
+// where an activity stands in the trainer's menu.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,3 @@ std::string HtmlText(std::string_view text);
 
 // Where an activity stands in the main menu; unknown names after all of them.
 int MenuPlace(std::string_view activity);
-// The main menu's colour of a grade: a palette index, negative for an
-// activity never finished (it blinks between that colour and 14).
-int GradeMenuColour(int grade);

@@ -8,6 +8,7 @@
 
 #include "report.h"
 #include "report_text.h"
+#include "score_store.h"
 
 namespace {
 const int64_t kToday = ReportDayOf(2026, 12, 16);
@@ -167,7 +168,7 @@ TEST(ReportHtml, TheClassOverviewComesOnlyWithMoreThanOnePlayer) {
     EXPECT_LT(overview, many.find("<section class=\"player\""));
     // A row per player, a grade cell per scored activity and player.
     EXPECT_EQ(Count(many, "<td class=\"name\">"), all.size());
-    EXPECT_EQ(Count(many, "<td class=\"grade\">"), all.size() * ScoredActivities().size());
+    EXPECT_EQ(Count(many, "<td class=\"grade\">"), all.size() * kScoredActivities.size());
 }
 
 TEST(ReportHtml, GradesInTheMenuColoursOfThePalette) {
