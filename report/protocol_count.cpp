@@ -41,7 +41,10 @@ struct Counter {
 
     ActivityTally& TallyOf(const std::string& activity) {
         const auto [place, added] = places.emplace(activity, player.activities.size());
-        if (added) player.activities.push_back(ActivityTally{.activity = activity});
+        if (added) {
+            player.activities.emplace_back();
+            player.activities.back().activity = activity;
+        }
         return player.activities[place->second];
     }
 

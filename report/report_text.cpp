@@ -21,7 +21,8 @@ std::string DateText(int64_t day) {
     const int64_t dayOfMonth = dayOfYear - (153 * shifted + 2) / 5 + 1;
     const int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
     const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    char text[48];
+    // Room for any three numbers, so that no year is cut short.
+    char text[64];
     std::snprintf(text, sizeof text, "%02lld.%02lld.%04lld", static_cast<long long>(dayOfMonth),
                   static_cast<long long>(month), static_cast<long long>(year));
     return text;
