@@ -76,6 +76,8 @@ void WriteDiaryEntry() {
     if (QuitRequested || line.empty()) return;
     if (!AppendDiary(line)) return;
     Vidl_PlaySound(SoundDirectory + "Sounds/Schreibmaschine alt.wav", 1);
-    AppendProtocol(ProtocolEntryText({.kind = ProtocolKind::Diary}));
+    ProtocolEntry written;
+    written.kind = ProtocolKind::Diary;
+    AppendProtocol(ProtocolEntryText(written));
     Glyphbox_MessageBox("Gespeichert!", "", 1, 15, 2, 0, 0);
 }

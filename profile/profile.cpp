@@ -52,6 +52,13 @@ std::string AskName() {
         if (QuitRequested) return "";
     }
 }
+
+std::string NameChangeText(const std::string& name) {
+    ProtocolEntry change;
+    change.kind = ProtocolKind::NameChange;
+    change.name = name;
+    return ProtocolEntryText(change);
+}
 }  // namespace
 
 void WaitForComputerVoice() {
@@ -111,11 +118,11 @@ void ChangePlayerName(int guarded) {
 
     // The old player's protocol notes where the child went, the new one where it came from.
     if (!PlayerName.empty()) {
-        AppendProtocol(ProtocolEntryText({.kind = ProtocolKind::NameChange, .name = name}));
+        AppendProtocol(NameChangeText(name));
     }
     PlayerName = name;
     if (!IniWriteString(kGeneral, "PLAYER_NAME", PlayerName, SettingsFile)) {
         ShowErrorBox("Der Name konnte nicht gespeichert werden!");
     }
-    AppendProtocol(ProtocolEntryText({.kind = ProtocolKind::NameChange, .name = PlayerName}));
+    AppendProtocol(NameChangeText(PlayerName));
 }

@@ -144,8 +144,10 @@ void PlanRecord(const ScoreKeys& keys, int elapsed, std::vector<IniWrite>& write
     stored.recordText = "NEUER REKORD !!!\n" +
                         (beaten ? "Du hast " + holder + " geschlagen" : std::string()) +
                         Format("\nDEINE NEUE BESTZEIT: %i Sekunden", elapsed);
-    stored.recordLine =
-        ProtocolEntryText({.kind = ProtocolKind::Record, .name = beaten ? holder : std::string()});
+    ProtocolEntry record;
+    record.kind = ProtocolKind::Record;
+    if (beaten) record.name = holder;
+    stored.recordLine = ProtocolEntryText(record);
     keep();
 }
 
@@ -219,7 +221,8 @@ StoredEvaluation StoreEvaluation(const DrillOutcome& outcome) {
                                                 .minutes = minutes,
                                                 .grade = outcome.aborted ? 0 : row.grade,
                                                 .percent = percent,
-                                                .aborted = outcome.aborted});
+                                                .aborted = outcome.aborted,
+                                                .name = {}});
     stored.protocolStored = StoreProtocolLine(line) != 0;
     if (outcome.aborted) return stored;
 

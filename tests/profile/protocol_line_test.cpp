@@ -192,7 +192,8 @@ TEST(ProtocolLine, RunsAreWrittenAndReadBack) {
                                   .minutes = c.seconds / 60.0,
                                   .grade = c.grade,
                                   .percent = c.correct / (c.total / 100.0),
-                                  .aborted = c.aborted};
+                                  .aborted = c.aborted,
+                                  .name = {}};
         const std::string text = ProtocolEntryText(entry);
         EXPECT_EQ(text, c.entry);
         const std::string line = JournalLine(moment, text);
@@ -208,12 +209,23 @@ TEST(ProtocolLine, RunsAreWrittenAndReadBack) {
 }
 
 TEST(ProtocolLine, TheOtherEntriesAreWrittenAsTheProtocolHoldsThem) {
-    EXPECT_EQ(ProtocolEntryText({.kind = ProtocolKind::Record}), "Rekord gebrochen");
-    EXPECT_EQ(ProtocolEntryText({.kind = ProtocolKind::Record, .name = "ANNA"}),
-              "Rekord gebrochen, ANNA wurde geschlagen");
-    EXPECT_EQ(ProtocolEntryText({.kind = ProtocolKind::NameChange, .name = "BEN"}),
-              "Name auf BEN geaendert");
-    EXPECT_EQ(ProtocolEntryText({.kind = ProtocolKind::Diary}), "In das Tagebuch geschrieben");
+    struct OtherCase {
+        ProtocolKind kind;
+        const char* name;
+        const char* text;
+    };
+    const OtherCase cases[] = {
+        {ProtocolKind::Record, "", "Rekord gebrochen"},
+        {ProtocolKind::Record, "ANNA", "Rekord gebrochen, ANNA wurde geschlagen"},
+        {ProtocolKind::NameChange, "BEN", "Name auf BEN geaendert"},
+        {ProtocolKind::Diary, "", "In das Tagebuch geschrieben"},
+    };
+    for (const OtherCase& c : cases) {
+        ProtocolEntry entry;
+        entry.kind = c.kind;
+        entry.name = c.name;
+        EXPECT_EQ(ProtocolEntryText(entry), c.text);
+    }
 }
 
 // The time stamp is the local time of the moment, and reads back as it.
