@@ -45,14 +45,14 @@ UiStep Letter(char c) {
     return Key(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c, c);
 }
 
-void AddKey(std::vector<UiStep>& steps, const UiStep& key) {
+void AddKey(UiScript& steps, const UiStep& key) {
     steps.push_back(WaitingForKey());
     steps.push_back(Call([] { keyInFlight = true; }));
     steps.push_back(key);
 }
 
 // Escape, then "JA" (one step left of the preselected "NEIN").
-void AddAbort(std::vector<UiStep>& steps) {
+void AddAbort(UiScript& steps) {
     AddKey(steps, Escape());
     steps.push_back(WaitFor("Moechtest Du wirklich abbrechen?"));
     steps.push_back(Left());
@@ -93,7 +93,7 @@ protected:
     void TearDown() override { StopTestConsole(); }
 
     // Runs one game with the script; the last snapshot is the screen after it.
-    void Play(const std::vector<UiStep>& steps) {
+    void Play(const UiScript& steps) {
         keyInFlight = false;
         RunScript(steps);
         RunAlphabetGame();
@@ -113,8 +113,8 @@ struct CellCase {
 }  // namespace
 
 TEST_F(AlphabetGame, FirstScreenOnEightyByFifty) {
-    std::vector<UiStep> steps = {WaitingForKey(), Snap(),
-                                 Call([] { EXPECT_EQ(Glyphbox_CursorVisible(), 1); })};
+    UiScript steps = {WaitingForKey(), Snap(),
+                      Call([] { EXPECT_EQ(Glyphbox_CursorVisible(), 1); })};
     AddAbort(steps);
     Play(steps);
     ASSERT_EQ(Snapshots().size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(AlphabetGame, KeysChangeLettersAndCounts) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         dir.Write("Protocols/ANNA.txt", "");
-        std::vector<UiStep> steps;
+        UiScript steps;
         for (const char key : c.keys) {
             if (key == '\x1b') {
                 AddKey(steps, Escape());
@@ -220,14 +220,14 @@ TEST_F(AlphabetGame, KeysChangeLettersAndCounts) {
 TEST_F(AlphabetGame, RightAndWrongSounds) {
     std::vector<int> heard;
     const auto listen = [&heard] {
-        return std::vector<UiStep>{WaitUntil([] { return PlayingFrames() != 0; }),
-                                   Call([&heard] { heard.push_back(PlayingFrames()); }), Call([] {
-                                       // The game took the key before its sound started.
-                                       Mix_HaltChannel(-1);
-                                       keyInFlight = false;
-                                   })};
+        return UiScript{WaitUntil([] { return PlayingFrames() != 0; }),
+                        Call([&heard] { heard.push_back(PlayingFrames()); }), Call([] {
+                            // The game took the key before its sound started.
+                            Mix_HaltChannel(-1);
+                            keyInFlight = false;
+                        })};
     };
-    std::vector<UiStep> steps;
+    UiScript steps;
     AddKey(steps, Letter('b'));
     for (const UiStep& step : listen()) steps.push_back(step);
     AddKey(steps, Letter('x'));
@@ -238,7 +238,7 @@ TEST_F(AlphabetGame, RightAndWrongSounds) {
 }
 
 TEST_F(AlphabetGame, JaAtDAfterThreeRightAbortsWithTheRestWrong) {
-    std::vector<UiStep> steps;
+    UiScript steps;
     for (const char key : std::string("bcd")) AddKey(steps, Letter(key));
     AddAbort(steps);
     Play(steps);
@@ -253,7 +253,7 @@ TEST_F(AlphabetGame, JaAtDAfterThreeRightAbortsWithTheRestWrong) {
 }
 
 TEST_F(AlphabetGame, AllLettersRight) {
-    std::vector<UiStep> steps;
+    UiScript steps;
     for (char key = 'b'; key <= 'z'; ++key) AddKey(steps, Letter(key));
     // The last frame before the evaluation, whose box then covers the row.
     std::vector<Cell> last;
@@ -288,7 +288,7 @@ TEST_F(AlphabetGame, ClosedWindowAbortsTheRun) {
                                CloseCase{"in the abort question", true}}) {
         SCOPED_TRACE(c.name);
         dir.Write("Protocols/ANNA.txt", "");
-        std::vector<UiStep> steps;
+        UiScript steps;
         AddKey(steps, Letter('b'));
         // The old key of the wait must not count as a second letter.
         if (c.inQuestion) {

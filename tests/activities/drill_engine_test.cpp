@@ -1,11 +1,9 @@
-// The drill screens in a real window, answered from the per-frame hook: it
-// reads the task off the screen buffer and types what the script decides.
-#include <SDL.h>
+// The drill screens in a real window, answered as the driver responds to each
+// frame: the task is read off the screen buffer and typed as the test decides.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +11,6 @@
 #include "base.h"
 #include "drills.h"
 #include "glyphbox.h"
-#include "graphics_driver.h"
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
@@ -21,39 +18,22 @@
 #include "settings.h"
 #include "ui_driver.h"
 #include "vidl.h"
-#include "window_noise.h"
 
 namespace {
 const char* const kQuestion = "Moechtest Du wirklich abbrechen?";
 const char* const kEndLine = "Alle Aufgaben abgeschlossen";
 constexpr int kBlockCharacter = 219;  // the frame of every box
 constexpr int kAnswerRow = 24;        // the answer box of 50 rows: rows 22 to 26
-constexpr int kMaxFrames = 60000;
 
-struct KeyPress {
-    int symbol;
-    int character;
-};
-KeyPress Press(char c) {
-    return {static_cast<unsigned char>(c), static_cast<unsigned char>(c)};
-}
-const KeyPress kReturn{SDLK_RETURN, 13};
-const KeyPress kEscape{SDLK_ESCAPE, 27};
-const KeyPress kLeft{SDLK_LEFT, 0};
-
-std::vector<KeyPress> Typed(const std::string& text) {
-    std::vector<KeyPress> keys;
-    for (const char c : text) keys.push_back(Press(c));
-    keys.push_back(kReturn);
-    return keys;
+// Types an answer and confirms it.
+UiScript Typed(const std::string& text) {
+    return Steps({Type(text), {Return()}});
 }
 
 // An empty answer box: `ask` counts every box, `answer` is the task worked out
-// from its text. A "close" entry (symbol -1) asks to close the window.
-using AskScript =
-    std::function<std::vector<KeyPress>(int ask, const std::string& task, int answer)>;
-using QuestionScript = std::function<std::vector<KeyPress>(int question)>;
-const KeyPress kClose{-1, 0};
+// from its text.
+using AskScript = std::function<UiScript(int ask, const std::string& task, int answer)>;
+using QuestionScript = std::function<UiScript(int question)>;
 
 struct Ask {
     std::string task;
@@ -71,37 +51,21 @@ struct Driver {
     AskScript onAsk;
     QuestionScript onQuestion;
     QuestionScript onCorrection;  // by default one key dismisses the box
-    std::deque<SDL_Event> queue;
     std::string lastActed;
     std::vector<Ask> asks;
     std::vector<Correction> corrections;
     std::vector<std::string> dismiss;  // boxes closed by one key when they show this
     int questions = 0;
-    int frames = 0;
     int closedAtFrame = 0;  // the frame that sent the close request
-    std::string failure;
 };
 Driver driver;
 
-void Queue(const std::vector<KeyPress>& keys) {
-    for (const KeyPress& key : keys) {
-        SDL_Event event{};
-        if (key.symbol == -1) {
-            event.type = SDL_QUIT;
-            driver.queue.push_back(event);
-            continue;
-        }
-        event.type = SDL_KEYDOWN;
-        event.key.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = static_cast<SDLKey>(key.symbol);
-        event.key.keysym.unicode = static_cast<Uint16>(key.character);
-        driver.queue.push_back(event);
-        event.type = event.key.type = SDL_KEYUP;
-        event.key.state = SDL_RELEASED;
-        event.key.keysym.unicode = 0;
-        driver.queue.push_back(event);
-    }
+// Asks to close the window and notes the frame it did so in.
+UiStep CloseWindow() {
+    return Call([] {
+        driver.closedAtFrame = FramesPresented();
+        PushEventAsKeyboard(QuitEvent());
+    });
 }
 
 // Works a task out from its text: numbers joined by +, - and the dot, from the left.
@@ -141,31 +105,14 @@ bool ReadAnswerBox(std::string& task, std::string& field) {
     return true;
 }
 
-void Fail(const std::string& why) {
-    if (driver.failure.empty()) driver.failure = why + "\n" + ScreenText();
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-}
-
-void OnFrame() {
-    if (++driver.frames > kMaxFrames) {
-        Fail("too many frames");
-        return;
-    }
-    if (!driver.queue.empty()) {
-        if (driver.queue.front().type == SDL_QUIT) driver.closedAtFrame = driver.frames;
-        PushEventAsKeyboard(driver.queue.front());
-        driver.queue.pop_front();
-        return;
-    }
+// Answers each new screen once; a widget may present it more than once.
+void React() {
     const std::string screen = ScreenText();
-    // Act once on each new screen; a widget may present it more than once.
     if (screen == driver.lastActed) return;
     for (const std::string& marker : driver.dismiss) {
         if (screen.find(marker) != std::string::npos) {
             driver.lastActed = screen;
-            Queue({kReturn});
+            RunNext({Return()});
             return;
         }
     }
@@ -173,7 +120,7 @@ void OnFrame() {
     std::string field;
     if (screen.find(kQuestion) != std::string::npos) {
         driver.lastActed = screen;
-        Queue(driver.onQuestion ? driver.onQuestion(driver.questions) : std::vector{kReturn});
+        RunNext(driver.onQuestion ? driver.onQuestion(driver.questions) : UiScript{Return()});
         ++driver.questions;
         return;
     }
@@ -192,21 +139,22 @@ void OnFrame() {
             box.second = next.substr(at, next.find('\0', at) - at);
             box.second = box.second.substr(0, box.second.find_last_not_of(' ') + 1);
         }
-        box.foreground = CellAt(ScreenBuffer.cells, x, y).foreground;
-        box.background = CellAt(ScreenBuffer.cells, x, y).background;
+        box.foreground = CellAt(x, y).foreground;
+        box.background = CellAt(x, y).background;
         driver.corrections.push_back(box);
-        Queue(driver.onCorrection ? driver.onCorrection(static_cast<int>(driver.corrections.size()))
-                                  : std::vector{kReturn});
+        RunNext(driver.onCorrection
+                    ? driver.onCorrection(static_cast<int>(driver.corrections.size()))
+                    : UiScript{Return()});
         return;
     }
     if (ReadAnswerBox(task, field) && field.empty()) {
         driver.lastActed = screen;
         driver.asks.push_back({task, RowText(ScreenBuffer.cells, 15), ScreenBuffer.cells});
-        Queue(driver.onAsk(static_cast<int>(driver.asks.size()) - 1, task, Solve(task)));
+        RunNext(driver.onAsk(static_cast<int>(driver.asks.size()) - 1, task, Solve(task)));
     }
 }
 
-std::vector<KeyPress> RightAnswer(int, const std::string&, int answer) {
+UiScript RightAnswer(int, const std::string&, int answer) {
     return Typed(std::to_string(answer));
 }
 
@@ -234,33 +182,23 @@ class DrillScreens : public testing::Test {
 protected:
     void SetUp() override {
         dir.Use();
-        ASSERT_EQ(Vidl_Init("Numbolix test", "", 1280, 1024, 0, 0, 1000, 0), 1) << SDL_GetError();
-        PinGraphicsDriver();
-        IgnoreWindowNoise();
-        ASSERT_EQ(Glyphbox_Init("Data/Fonts/ASCII.fon", 3, 80, 50, 0, 15, 0), 1);
+        StartTestConsole(80, 50, 1280, 1024);
         driver = Driver{};
         driver.onAsk = RightAnswer;
-        QuitRequested = 0;
-        Vidl_SetFrameHook(OnFrame);
     }
-    void TearDown() override {
-        Vidl_SetFrameHook(nullptr);
-        QuitRequested = 1;
-        Glyphbox_Quit();
-        Vidl_Quit();
-    }
+    void TearDown() override { StopTestConsole(); }
 
     DrillOutcome Play(const char* name, uint32_t seed) {
         const DrillSpec* drill = FindDrill(name);
         EXPECT_NE(drill, nullptr) << name;
         if (!drill) return {};
         SeedRandom(seed);
+        RunScript({Respond(React)});
         before = static_cast<int64_t>(std::time(nullptr));
         DrillOutcome outcome = PlayDrill(*drill);
         after = static_cast<int64_t>(std::time(nullptr));
-        EXPECT_EQ(driver.failure, "");
         // Only the release of the last key may be left: no frame follows it.
-        for (const SDL_Event& event : driver.queue) EXPECT_EQ(event.type, SDL_KEYUP);
+        EXPECT_TRUE(ScriptDone()) << ScriptFailure();
         EXPECT_EQ(outcome.drillName, name);
         EXPECT_GE(outcome.startTime, before);
         EXPECT_LE(outcome.startTime, after);
@@ -390,12 +328,12 @@ TEST_F(DrillScreens, SignedAnswers) {
 // empty box, no new draw, the same counter line.
 TEST_F(DrillScreens, EscapeThenNoAsksTheSameTaskAgain) {
     driver.onAsk = [](int ask, const std::string&, int answer) {
-        if (ask == 2 || ask == 3) return std::vector{kEscape};
-        if (ask == 4) return std::vector{Press('1'), Press('2'), kEscape, kEscape};
+        if (ask == 2 || ask == 3) return UiScript{Escape()};
+        if (ask == 4) return UiScript{Key('1', '1'), Key('2', '2'), Escape(), Escape()};
         return Typed(std::to_string(answer));
     };
     driver.onQuestion = [](int question) {
-        return question == 1 ? std::vector{kEscape} : std::vector{kReturn};  // "NEIN" first
+        return question == 1 ? UiScript{Escape()} : UiScript{Return()};  // "NEIN" first
     };
     const DrillOutcome outcome = Play("Plus bis 100 einfach", 2024);
     EXPECT_EQ(outcome.correctCount, 20);
@@ -414,10 +352,10 @@ TEST_F(DrillScreens, EscapeThenNoAsksTheSameTaskAgain) {
 
 TEST_F(DrillScreens, YesAfterThreeTasksEndsTheRunAborted) {
     driver.onAsk = [](int ask, const std::string&, int answer) {
-        if (ask == 3) return std::vector{kEscape};
+        if (ask == 3) return UiScript{Escape()};
         return Typed(std::to_string(ask == 1 ? answer + 10 : answer));
     };
-    driver.onQuestion = [](int) { return std::vector{kLeft, kReturn}; };  // "JA"
+    driver.onQuestion = [](int) { return UiScript{Left(), Return()}; };  // "JA"
     const DrillOutcome outcome = Play("Plus mit 10 und 5 einfach", 31);
     EXPECT_EQ(outcome.correctCount, 2);
     EXPECT_EQ(outcome.wrongCount, 18);
@@ -428,8 +366,8 @@ TEST_F(DrillScreens, YesAfterThreeTasksEndsTheRunAborted) {
 }
 
 TEST_F(DrillScreens, YesAtTheFirstTask) {
-    driver.onAsk = [](int, const std::string&, int) { return std::vector{kEscape}; };
-    driver.onQuestion = [](int) { return std::vector{kLeft, kReturn}; };
+    driver.onAsk = [](int, const std::string&, int) { return UiScript{Escape()}; };
+    driver.onQuestion = [](int) { return UiScript{Left(), Return()}; };
     const DrillOutcome outcome = Play("Malnehmen mit 5", 8);
     EXPECT_EQ(outcome.correctCount, 0);
     EXPECT_EQ(outcome.wrongCount, 20);
@@ -454,13 +392,13 @@ TEST_F(DrillScreens, ClosingTheWindow) {
         SCOPED_TRACE(c.where);
         driver = Driver{};
         driver.onAsk = [&c](int ask, const std::string&, int answer) {
-            if (ask == kCloseAt && c.inQuestion) return std::vector{kEscape};
+            if (ask == kCloseAt && c.inQuestion) return UiScript{Escape()};
             if (ask == kCloseAt && c.inCorrection) return Typed(std::to_string(answer + 1));
-            if (ask == kCloseAt) return std::vector{Press('4'), kClose};
+            if (ask == kCloseAt) return UiScript{Key('4', '4'), CloseWindow()};
             return Typed(std::to_string(answer));
         };
-        driver.onQuestion = [](int) { return std::vector{kClose}; };
-        driver.onCorrection = [](int) { return std::vector{kClose}; };
+        driver.onQuestion = [](int) { return UiScript{CloseWindow()}; };
+        driver.onCorrection = [](int) { return UiScript{CloseWindow()}; };
         QuitRequested = 0;
         const DrillOutcome outcome = Play("Minus bis 100 einfach", 77);
         EXPECT_TRUE(outcome.aborted);
@@ -470,7 +408,7 @@ TEST_F(DrillScreens, ClosingTheWindow) {
         EXPECT_EQ(driver.questions, c.inQuestion ? 1 : 0);
         EXPECT_EQ(Trimmed(RowText(ScreenBuffer.cells, 15)), kEndLine);
         // Nothing waits after the request: at most the question's one last frame.
-        EXPECT_LE(driver.frames - driver.closedAtFrame, 2);
+        EXPECT_LE(FramesPresented() - driver.closedAtFrame, 2);
     }
 }
 
@@ -479,8 +417,9 @@ TEST_F(DrillScreens, RunDrillHandsTheOutcomeToTheEvaluation) {
     PlayerName = "ANNA";
     driver.dismiss = {"ERGEBNIS"};
     SeedRandom(3);
+    RunScript({Respond(React)});
     RunDrill(*FindDrill("Malnehmen mit 4"));
-    EXPECT_EQ(driver.failure, "");
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
     EXPECT_EQ(driver.asks.size(), 20u);
     const std::string protocol = dir.Read("Protocols/ANNA.txt");
     EXPECT_NE(protocol.find("\"Malnehmen mit 4\" "), std::string::npos) << protocol;
@@ -490,12 +429,13 @@ TEST_F(DrillScreens, RunDrillHandsTheOutcomeToTheEvaluation) {
     // Two right of three, then "JA": an aborted run of 10 %, no box, no score.
     driver = Driver{};
     driver.onAsk = [](int ask, const std::string&, int answer) {
-        if (ask == 3) return std::vector{kEscape};
+        if (ask == 3) return UiScript{Escape()};
         return Typed(std::to_string(ask == 0 ? answer + 1 : answer));
     };
-    driver.onQuestion = [](int) { return std::vector{kLeft, kReturn}; };
+    driver.onQuestion = [](int) { return UiScript{Left(), Return()}; };
+    RunScript({Respond(React)});
     RunDrill(*FindDrill("Plusminus einfach"));
-    EXPECT_EQ(driver.failure, "");
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
     const std::string aborted = dir.Read("Protocols/ANNA.txt");
     EXPECT_NE(aborted.find("\"Plusminus einfach\" nach "), std::string::npos) << aborted;
     EXPECT_NE(aborted.find("Minuten abgebrochen (10.0%)"), std::string::npos) << aborted;

@@ -64,10 +64,8 @@ void RecordFrame() {
 }
 
 void Push(int symbol) {
-    SDL_Event event{};
     if (symbol == kQuit) {
-        event.type = SDL_QUIT;
-        SDL_PushEvent(&event);
+        PushTogether({QuitEvent()});
         return;
     }
     // From the feeding thread: a tap between two pumps, press and release at once.

@@ -12,18 +12,6 @@
 #include "vidl.h"
 
 namespace {
-// A mouse-button release, as a click ends a picture.
-UiStep Click() {
-    return Call([] {
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONUP;
-        event.button.type = SDL_MOUSEBUTTONUP;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = SDL_RELEASED;
-        SDL_PushEvent(&event);
-    });
-}
-
 bool ShowsCodeTable() {
     return RowText(ScreenBuffer.cells, 13).substr(6, 3) == "065";
 }

@@ -14,13 +14,8 @@ namespace {
 const char* const kQuestion = "Bist du sicher?";
 
 // Escape, then "JA": the way out of every script below.
-std::vector<UiStep> LeaveMenu() {
+UiScript LeaveMenu() {
     return {Escape(), WaitFor(kQuestion), Left(), Return()};
-}
-
-std::vector<UiStep> Then(std::vector<UiStep> first, const std::vector<UiStep>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
 }
 
 class MainMenuScreens : public testing::Test {
@@ -32,7 +27,7 @@ protected:
     void TearDown() override { StopTestConsole(); }
 
     // Shows the menu with `steps` and returns what it chose.
-    std::string Show(int& index, std::vector<UiStep> steps) {
+    std::string Show(int& index, UiScript steps) {
         RunScript(std::move(steps));
         std::string text = "unset";
         ShowMainMenu(index, text);
@@ -60,7 +55,7 @@ bool Highlighted(const std::vector<Cell>& screen, int entry) {
 TEST_F(MainMenuScreens, GreetingAndTheBoxOnEightyByFifty) {
     StartTestConsole(80, 50);
     int index = 0;
-    EXPECT_EQ(Show(index, Then({WaitFor("Programm Beenden"), Snap()}, LeaveMenu())),
+    EXPECT_EQ(Show(index, Steps({{WaitFor("Programm Beenden"), Snap()}, LeaveMenu()})),
               "Programm Beenden");
     const std::vector<Cell>& screen = Snapshots().at(0);
 
@@ -90,7 +85,7 @@ TEST_F(MainMenuScreens, GreetingAndTheBoxOnEightyByFifty) {
 TEST_F(MainMenuScreens, TallScreenKeepsAllThreeLinesVisible) {
     StartTestConsole(80, 60);
     int index = 0;
-    Show(index, Then({WaitFor("Programm Beenden"), Snap()}, LeaveMenu()));
+    Show(index, Steps({{WaitFor("Programm Beenden"), Snap()}, LeaveMenu()}));
     const std::vector<Cell>& screen = Snapshots().at(0);
     EXPECT_NE(RowText(screen, 4).find("HALLO ANNA \x03"), std::string::npos);
     const std::string welcome = "WILLKOMMEN IN DEINEM PROGRAMM";
@@ -118,7 +113,7 @@ TEST_F(MainMenuScreens, ScoredEntriesShowTheirStoredGrade) {
     dir.WriteSettings(settings);
     StartTestConsole(80, 50);
     int index = 33;  // the highlight away from the scored entries
-    Show(index, Then({WaitFor("Programm Beenden"), Snap()}, LeaveMenu()));
+    Show(index, Steps({{WaitFor("Programm Beenden"), Snap()}, LeaveMenu()}));
     const std::vector<Cell>& screen = Snapshots().at(0);
 
     struct Expected {
@@ -141,7 +136,7 @@ TEST_F(MainMenuScreens, EnterOnASeparatorShowsTheMenuAgainOnIt) {
     StartTestConsole(80, 50);
     int index = 21;
     const std::string chosen =
-        Show(index, Then({WaitFor("Programm Beenden"), Down(), Return(), Snap()}, LeaveMenu()));
+        Show(index, Steps({{WaitFor("Programm Beenden"), Down(), Return(), Snap()}, LeaveMenu()}));
     EXPECT_EQ(chosen, "Programm Beenden");
     EXPECT_EQ(index, 22);
     EXPECT_TRUE(Highlighted(Snapshots().at(0), 22));
@@ -150,9 +145,9 @@ TEST_F(MainMenuScreens, EnterOnASeparatorShowsTheMenuAgainOnIt) {
 TEST_F(MainMenuScreens, EscapeThenNeinKeepsTheEntry) {
     StartTestConsole(80, 50);
     int index = 5;
-    Show(index, Then({WaitFor("Programm Beenden"), Down(), Down(), Escape(), WaitFor(kQuestion),
-                      Snap(), Return(), WaitGone(kQuestion), Snap()},
-                     LeaveMenu()));
+    Show(index, Steps({{WaitFor("Programm Beenden"), Down(), Down(), Escape(), WaitFor(kQuestion),
+                        Snap(), Return(), WaitGone(kQuestion), Snap()},
+                       LeaveMenu()}));
     // "NEIN" is offered first.
     EXPECT_NE(ScreenText(Snapshots().at(0)).find("NEIN"), std::string::npos);
     EXPECT_TRUE(Highlighted(Snapshots().at(1), 5));
@@ -163,9 +158,9 @@ TEST_F(MainMenuScreens, ProgrammBeendenThenNeinHighlightsIt) {
     StartTestConsole(80, 50);
     int index = 2;
     const std::string chosen =
-        Show(index, Then({WaitFor("Programm Beenden"), Key(SDLK_END, 0), Return(),
-                          WaitFor(kQuestion), Return(), WaitGone(kQuestion), Snap()},
-                         LeaveMenu()));
+        Show(index, Steps({{WaitFor("Programm Beenden"), Key(SDLK_END, 0), Return(),
+                            WaitFor(kQuestion), Return(), WaitGone(kQuestion), Snap()},
+                           LeaveMenu()}));
     EXPECT_EQ(chosen, "Programm Beenden");
     EXPECT_TRUE(Highlighted(Snapshots().at(0), 33));
     EXPECT_EQ(index, 33);
@@ -197,13 +192,13 @@ TEST_F(MainMenuScreens, LoopReturnsToTheMenuAfterEachActivity) {
     StartTestConsole(80, 50);
     // "Alfabet" runs the game, left by Escape and "JA"; "Protokoll ansehen"
     // shows the protocol; then the end is confirmed.
-    RunScript(Then(
-        {WaitFor("Programm Beenden"), Return(), WaitFor("WAS KOMMT ALS NAECHSTES?"), Escape(),
-         WaitFor("Moechtest Du wirklich abbrechen?"), Left(), Return(), WaitFor("Programm Beenden"),
-         Key(SDLK_END, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0),
-         Key(SDLK_UP, 0), Return(), WaitFor("\"Alfabet\" nach"), Return(),
-         WaitGone("\"Alfabet\" nach"), WaitFor("Programm Beenden")},
-        LeaveMenu()));
+    RunScript(Steps(
+        {{WaitFor("Programm Beenden"), Return(), WaitFor("WAS KOMMT ALS NAECHSTES?"), Escape(),
+          WaitFor("Moechtest Du wirklich abbrechen?"), Left(), Return(),
+          WaitFor("Programm Beenden"), Key(SDLK_END, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0),
+          Key(SDLK_UP, 0), Key(SDLK_UP, 0), Key(SDLK_UP, 0), Return(), WaitFor("\"Alfabet\" nach"),
+          Return(), WaitGone("\"Alfabet\" nach"), WaitFor("Programm Beenden")},
+         LeaveMenu()}));
     RunMainLoop();
     EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }

@@ -29,8 +29,8 @@ namespace {
 const char* const kAbortQuestion = "Moechtest Du wirklich abbrechen?";
 
 // What each entry that is no drill shows first, and the keys that leave it.
-const std::map<std::string, std::vector<UiStep>>& OwnScreens() {
-    static const std::map<std::string, std::vector<UiStep>> screens = {
+const std::map<std::string, UiScript>& OwnScreens() {
+    static const std::map<std::string, UiScript> screens = {
         {"Alfabet",
          {WaitFor("WAS KOMMT ALS NAECHSTES?"), Escape(), WaitFor(kAbortQuestion), Left(),
           Return()}},

@@ -186,7 +186,7 @@ TEST_F(AtlasOnScreen, FaceChoiceFollowsTheRunningMaxima) {
         dir = std::make_unique<TempProgramDir>();
         dir->Use();
         WriteFaces(*dir, c.faces);
-        ASSERT_TRUE(windowOpen = OpenWindow(800, 800));
+        ASSERT_TRUE(windowOpen = OpenTestWindow(800, 800));
         ASSERT_EQ(Glyphbox_Init("Data/Fonts/Faces.fon", 1, 80, 50, 0, 15, 0), 1) << c.name;
         EXPECT_EQ(Glyphbox_CellWidth(), 10);
         EXPECT_EQ(Glyphbox_CellHeight(), 16);

@@ -97,7 +97,7 @@ protected:
     }
     void Stop() {
         Glyphbox_Quit();
-        CloseWindow();
+        Vidl_Quit();
         windowOpen = false;
     }
 };

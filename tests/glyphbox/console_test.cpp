@@ -127,7 +127,7 @@ TEST_F(ConsoleStart, EachFailingStepHasItsCode) {
     dir->Use();
     WriteTestFont(*dir);
     ASSERT_EQ(std::remove((dir->path + "Data/Palettes/EGA.dat").c_str()), 0);
-    ASSERT_TRUE(windowOpen = OpenWindow(640, 480));
+    ASSERT_TRUE(windowOpen = OpenTestWindow(640, 480));
     EXPECT_EQ(Glyphbox_Init("Data/Fonts/Test.fon", 3, 80, 50, 0, 15, 0), -1);
     TearDown();
 

@@ -9,6 +9,7 @@
 #include "console_fixture.h"
 #include "glyphbox.h"
 #include "program_dir.h"
+#include "vidl.h"
 
 namespace {
 const PaletteEntry kOld = {7, 8, 9};
@@ -100,7 +101,7 @@ TEST(Palette, ShippedEgaPaletteLoads) {
 TEST(Palette, ClearColorCopiesTheEntryAtTheTimeOfTheCall) {
     TempProgramDir dir;
     dir.Use();
-    ASSERT_TRUE(OpenWindow(320, 240));
+    ASSERT_TRUE(OpenTestWindow(320, 240));
     Palette[3] = {255, 0, 0};
     Palette[4] = {0, 51, 255};
     struct {
@@ -121,6 +122,6 @@ TEST(Palette, ClearColorCopiesTheEntryAtTheTimeOfTheCall) {
     Glyphbox_SetClearColor(-1);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, got);
     EXPECT_NEAR(got[1], 0.2f, 1e-6);
-    CloseWindow();
+    Vidl_Quit();
 }
 }  // namespace

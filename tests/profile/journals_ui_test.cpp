@@ -52,7 +52,7 @@ protected:
 
 TEST_F(JournalScreens, DiaryEntryOfBlanksIsWrittenNotedAndConfirmed) {
     int soundsAtConfirmation = -1;
-    std::vector<UiStep> steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
+    UiScript steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
     for (const UiStep& key : Type("   ")) steps.push_back(key);
     steps.push_back(Return());
     steps.push_back(WaitFor("Gespeichert!"));
@@ -91,7 +91,7 @@ TEST_F(JournalScreens, DiaryBoxShowsTitleAndPromptInItsColours) {
 TEST_F(JournalScreens, LeavingTheDiaryUnconfirmedWritesAndShowsNothing) {
     const struct {
         const char* how;
-        std::vector<UiStep> leave;
+        UiScript leave;
         int quit;
     } cases[] = {
         {"Escape twice", {Escape(), Escape()}, 0},
@@ -99,7 +99,7 @@ TEST_F(JournalScreens, LeavingTheDiaryUnconfirmedWritesAndShowsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        std::vector<UiStep> steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
+        UiScript steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
         for (const UiStep& key : Type("hallo")) steps.push_back(key);
         steps.insert(steps.end(), c.leave.begin(), c.leave.end());
         RunScript(steps);
@@ -115,7 +115,7 @@ TEST_F(JournalScreens, LeavingTheDiaryUnconfirmedWritesAndShowsNothing) {
 TEST_F(JournalScreens, MissingDiaryFolderShowsTheErrorAndSkipsTheRest) {
     fs::remove_all(dir.path + "Diaries");
     int soundsAtError = -1;
-    std::vector<UiStep> steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
+    UiScript steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
     for (const UiStep& key : Type("x")) steps.push_back(key);
     steps.push_back(Return());
     steps.push_back(WaitFor("Tagebuch kann nicht geschrieben werden!"));
@@ -221,7 +221,7 @@ TEST_F(JournalScreens, AFullDiskShowsOneErrorAndLeavesTheDiaryWhole) {
     disk.Write("Diaries/ANNA.txt", diary);
     disk.Write("Protocols/ANNA.txt", "");
     disk.Fill();
-    std::vector<UiStep> steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
+    UiScript steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
     for (const UiStep& key : Type("zweiterversuch")) steps.push_back(key);
     steps.push_back(Return());
     steps.push_back(WaitFor("Tagebuch kann nicht geschrieben werden!"));
@@ -244,13 +244,13 @@ std::string DiaryField(const std::vector<Cell>& cells) {
 
 struct DiaryCase {
     const char* name;
-    std::vector<UiStep> keys;
+    UiScript keys;
     std::string field;  // in code page 437, padded to the field's 32 cells
     std::string diary;  // the entry's bytes after the time stamp
 };
 
-std::vector<UiStep> Joined(std::initializer_list<std::vector<UiStep>> parts) {
-    std::vector<UiStep> keys;
+UiScript Joined(std::initializer_list<UiScript> parts) {
+    UiScript keys;
     for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
     return keys;
 }
@@ -285,9 +285,9 @@ TEST_F(JournalScreens, DiaryKeepsTheLettersOfTheCodePage) {
     for (const DiaryCase& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(dir.path + "Diaries/ANNA.txt");
-        std::vector<UiStep> steps = Joined({{WaitFor("Schreibe etwas in dein Tagebuch :")},
-                                            c.keys,
-                                            {Snap(), Return(), WaitFor("Gespeichert!"), Return()}});
+        UiScript steps = Joined({{WaitFor("Schreibe etwas in dein Tagebuch :")},
+                                 c.keys,
+                                 {Snap(), Return(), WaitFor("Gespeichert!"), Return()}});
         RunScript(steps);
         WriteDiaryEntry();
         ASSERT_TRUE(ScriptDone()) << ScriptFailure();

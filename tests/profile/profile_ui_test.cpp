@@ -21,14 +21,8 @@ const char* const kNamePrompt = "Hallo. Wie heisst du?";
 const char* const kPasswordPrompt = "Bitte Passwort eingeben :";
 const std::string kStamp = "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d ";
 
-std::vector<UiStep> Steps(std::initializer_list<std::vector<UiStep>> parts) {
-    std::vector<UiStep> all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 // Types `text` into the box showing `prompt` and confirms it.
-std::vector<UiStep> Answer(const std::string& prompt, const std::string& text) {
+UiScript Answer(const std::string& prompt, const std::string& text) {
     return Steps({{WaitFor(prompt)}, Type(text), {Return()}});
 }
 
@@ -178,7 +172,7 @@ TEST_F(ProfileScreens, NameBoxAsksAgainForEveryUnsafeNameAndSaysWhy) {
         {".", "Bitte Buchstaben oder Ziffern."},
         {"..", "Bitte Buchstaben oder Ziffern."},
     };
-    std::vector<UiStep> steps;
+    UiScript steps;
     for (const Case& c : cases) {
         const auto answer = Steps({Answer(kNamePrompt, c.typed), {WaitFor(c.reason), Return()}});
         steps.insert(steps.end(), answer.begin(), answer.end());
@@ -353,12 +347,12 @@ TEST_F(ProfileScreens, AFullDiskSaysThatRunCountAndNameWereNotSaved) {
     const char* const protocolFailure = "Protokoll kann nicht geschrieben werden!";
     struct Case {
         const char* settings;
-        std::vector<UiStep> steps;
+        UiScript steps;
         const char* name;
     };
     // Each box is seen with its title and colours, then dismissed.
     const auto error = [](const char* text) {
-        return std::vector<UiStep>{WaitFor(text), WaitFor("FEHLER"), Return()};
+        return UiScript{WaitFor(text), WaitFor("FEHLER"), Return()};
     };
     const Case cases[] = {
         {"[GENERAL]\nPLAYER_NAME=ANNA\nRUN_COUNT=3\n", error(countFailure), "ANNA"},

@@ -591,10 +591,10 @@ TEST_F(Evaluation, EverythingIsStoredBeforeTheResultBoxShows) {
         std::string settingsShown;
         std::string protocolShown;
         std::vector<ShownBox> boxes;
-        std::vector<UiStep> steps = {WaitFor(kResult), Call([&] {
-                                         settingsShown = dir.Read("Numbolix.ini");
-                                         protocolShown = dir.Read("Protocols/ANNA.txt");
-                                     })};
+        UiScript steps = {WaitFor(kResult), Call([&] {
+                              settingsShown = dir.Read("Numbolix.ini");
+                              protocolShown = dir.Read("Protocols/ANNA.txt");
+                          })};
         for (const UiStep& step : DismissBoxes(c.shown, boxes)) steps.push_back(step);
         RunScript(steps);
         EvaluateDrill(Outcome(kPlus, c.correct, 20 - c.correct, c.seconds));

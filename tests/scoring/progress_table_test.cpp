@@ -145,7 +145,7 @@ TEST_F(ProgressTable, MainMenuEntryOpensTheTable) {
     StartTestConsole(80, 50);
     Score("ALFABET", "92", "300", "1", "01.02.2022 10:00");
     // "Lernstand ansehen" is the sixth entry above the last one.
-    std::vector<UiStep> steps = {WaitFor("Programm Beenden"), Key(SDLK_END, 0)};
+    UiScript steps = {WaitFor("Programm Beenden"), Key(SDLK_END, 0)};
     for (int i = 0; i < 6; ++i) steps.push_back(Key(SDLK_UP, 0));
     steps.push_back(Return());
     steps.push_back(WaitFor("LERNSTAND"));

@@ -65,9 +65,8 @@ ShownBox ReadBox(const std::vector<Cell>& cells) {
     return box;
 }
 
-std::vector<UiStep> DismissBoxes(const std::vector<std::string>& shownTexts,
-                                 std::vector<ShownBox>& boxes) {
-    std::vector<UiStep> steps;
+UiScript DismissBoxes(const std::vector<std::string>& shownTexts, std::vector<ShownBox>& boxes) {
+    UiScript steps;
     for (const std::string& text : shownTexts) {
         steps.push_back(WaitFor(text));
         steps.push_back(Call([&boxes] {

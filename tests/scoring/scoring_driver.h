@@ -23,8 +23,7 @@ struct ShownBox {
 ShownBox ReadBox(const std::vector<Cell>& cells);
 
 // For every text, in order: wait until it shows, read the box, press Return.
-std::vector<UiStep> DismissBoxes(const std::vector<std::string>& shownTexts,
-                                 std::vector<ShownBox>& boxes);
+UiScript DismissBoxes(const std::vector<std::string>& shownTexts, std::vector<ShownBox>& boxes);
 
 // A start time that makes a run, evaluated at once, last exactly `seconds`:
 // taken away from the end of a second, so that the clock does not tick in between.

@@ -1,29 +1,12 @@
 #include "console_fixture.h"
 
-#include <cstdlib>
 #include <ostream>
 
 #include "fon_writer.h"
 #include "glyphbox.h"
-#include "graphics_driver.h"
+#include "ui_driver.h"
 #include "vidl.h"
 #include "window_noise.h"
-
-namespace {
-// The test command may not hand the source tree's location on; the build knows it.
-const bool kSourceDirKnown = setenv("NUMBOLIX_SOURCE_DIR", NUMBOLIX_CONSOLE_SOURCE_DIR, 0) == 0;
-}  // namespace
-
-bool OpenWindow(int width, int height, int framesPerSecond) {
-    if (Vidl_Init("Numbolix test", "", width, height, 0, 0, framesPerSecond, 0) != 1) return false;
-    PinGraphicsDriver();
-    IgnoreWindowNoise();
-    return true;
-}
-
-void CloseWindow() {
-    Vidl_Quit();
-}
 
 void WriteTestFont(const TempProgramDir& dir) {
     FonFace face = MakeFonFace("Test", 8, 8, 7);
@@ -67,7 +50,7 @@ void ConsoleTest::TearDown() {
     Vidl_CaptureFrames(0);
     Vidl_SetFrameHook(nullptr);
     Glyphbox_Quit();
-    if (windowOpen) CloseWindow();
+    if (windowOpen) Vidl_Quit();
     windowOpen = false;
 }
 
@@ -76,7 +59,7 @@ int ConsoleTest::Start(int width, int height, int columns, int rows, int resizin
     dir = std::make_unique<TempProgramDir>();
     dir->Use();
     WriteTestFont(*dir);
-    windowOpen = OpenWindow(width, height);
+    windowOpen = OpenTestWindow(width, height);
     if (!windowOpen) return 0;
     return Glyphbox_Init(fontPath, resizingMethod, columns, rows, 0, 15, 0);
 }

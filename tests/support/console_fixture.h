@@ -1,5 +1,5 @@
-// A real window and a started console for the console's tests, with a font
-// made for the test so every glyph's pixels are known.
+// A real window and a started console for the tests of the console and of
+// vidl, with a font made for the test so every glyph's pixels are known.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "program_dir.h"
-
-// Windowed Vidl on the test display; frames paced at 1000 a second.
-bool OpenWindow(int width, int height, int framesPerSecond = 1000);
-void CloseWindow();
+#include "ui_driver.h"
 
 // "Data/Fonts/Test.fon": one 8 x 8 face. Code 219 and 65 ("A") are full
 // blocks, 95 ("_") has ink in its two bottom rows only, 66 ("B") ink in its

@@ -26,6 +26,21 @@ SDL_Event KeyUpEvent(int symbol) {
     return event;
 }
 
+SDL_Event MouseUpEvent() {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.type = SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_RELEASED;
+    return event;
+}
+
+SDL_Event QuitEvent() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
 void PushEventAsKeyboard(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
         SetKeyHeld(event.key.keysym.sym, event.type == SDL_KEYDOWN);

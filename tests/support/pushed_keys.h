@@ -15,6 +15,10 @@ SDL_Event KeyDownEvent(int symbol, int character = 0);
 // Backspace, umlauts), 0 beyond (AltGr combinations, dead keys).
 int KeySymbolOf(int character);
 SDL_Event KeyUpEvent(int symbol);
+// A left-button release, as a click ends a wait.
+SDL_Event MouseUpEvent();
+// The window manager's close request.
+SDL_Event QuitEvent();
 
 // Marks the key of a key event down (press) or up (release) in the keyboard
 // state, then queues the event; other events are only queued. Main thread only:

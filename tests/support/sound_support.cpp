@@ -7,14 +7,11 @@
 #include <cstdint>
 #include <fstream>
 
+#include "ui_driver.h"
 #include "vidl.h"
 
-bool Vidl_OpenForTest() {
-    return Vidl_Init("Numbolix test", nullptr, 320, 200, 32, 0, 30, 0) == 1;
-}
-
 void SoundTest::SetUp() {
-    ASSERT_TRUE(Vidl_OpenForTest());
+    ASSERT_TRUE(OpenTestWindow(320, 200, 30));
     // Without the mixer every sound test would pass by playing nothing.
     ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the dummy audio device did not open";
     open = true;

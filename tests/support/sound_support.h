@@ -1,5 +1,5 @@
-// Shared by the sound tests: a real Vidl window and mixer per test, and WAV
-// files written on the spot.
+// Sounds in tests: a real Vidl window and mixer per test, and WAV files
+// written on the spot.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +15,6 @@ protected:
     // For tests that close Vidl themselves.
     bool open = false;
 };
-
-bool Vidl_OpenForTest();
 
 // A 16-bit stereo 44100 Hz WAV file of `frames` frames of a quiet tone: the
 // mixer's own format, so a loaded chunk holds exactly frames * 4 bytes.

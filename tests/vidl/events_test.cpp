@@ -14,26 +14,6 @@
 #include "vidl.h"
 
 namespace {
-SDL_Event KeyDown(int symbol, Uint16 character) {
-    return KeyDownEvent(symbol, character);
-}
-SDL_Event KeyUp(int symbol) {
-    return KeyUpEvent(symbol);
-}
-SDL_Event MouseUp() {
-    SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONUP;
-    event.button.type = SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = SDL_RELEASED;
-    return event;
-}
-SDL_Event Quit() {
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    return event;
-}
-
 // Events to push after the n-th presented frame (counting from 1): `script`
 // as the keyboard makes them, `pumped` as the compat layer delivers a tap it
 // goes on repeating (at once, the keyboard state untouched).
@@ -64,7 +44,7 @@ protected:
 
 // Runs first in its process: no keyboard wait has ended before it.
 TEST_F(Events, MouseReleaseEndsTheFirstWaitWithEscape) {
-    script[1] = {MouseUp()};
+    script[1] = {MouseUpEvent()};
     EXPECT_EQ(Glyphbox_WaitKey(1), 27);
     EXPECT_EQ(framesPresented, 2);  // the release is seen on the pass after frame 1
 }
@@ -75,9 +55,9 @@ TEST_F(Events, WaitKeyReadsCharactersBelow128) {
         SDL_Event press;
         int key;
     } cases[] = {
-        {"arrow", KeyDown(SDLK_RIGHT, 0), 0},    {"a", KeyDown(SDLK_a, 'a'), 97},
-        {"shift", KeyDown(SDLK_LSHIFT, 0), 0},   {"Return", KeyDown(SDLK_RETURN, 13), 13},
-        {"shifted A", KeyDown(SDLK_a, 'A'), 65},
+        {"arrow", KeyDownEvent(SDLK_RIGHT, 0), 0},    {"a", KeyDownEvent(SDLK_a, 'a'), 97},
+        {"shift", KeyDownEvent(SDLK_LSHIFT, 0), 0},   {"Return", KeyDownEvent(SDLK_RETURN, 13), 13},
+        {"shifted A", KeyDownEvent(SDLK_a, 'A'), 65},
     };
     for (const auto& c : cases) {
         script.clear();
@@ -89,47 +69,47 @@ TEST_F(Events, WaitKeyReadsCharactersBelow128) {
 }
 
 TEST_F(Events, UmlautDoesNotEndTheWait) {
-    script[1] = {KeyDown(SDLK_a, 0xE4)};
-    script[5] = {KeyUp(SDLK_a), KeyDown(SDLK_b, 'b')};
+    script[1] = {KeyDownEvent(SDLK_a, 0xE4)};
+    script[5] = {KeyUpEvent(SDLK_a), KeyDownEvent(SDLK_b, 'b')};
     EXPECT_EQ(Glyphbox_WaitKey(0), 98);
     EXPECT_GE(framesPresented, 6);
 }
 
 TEST_F(Events, MouseReleaseEndsOnlyWhenAskedAndKeepsThePreviousKey) {
-    script[1] = {KeyDown(SDLK_x, 'x')};
+    script[1] = {KeyDownEvent(SDLK_x, 'x')};
     ASSERT_EQ(Glyphbox_WaitKey(0), 'x');
 
     script.clear();
     framesPresented = 0;
-    script[1] = {MouseUp()};
-    script[6] = {KeyDown(SDLK_y, 'y')};
+    script[1] = {MouseUpEvent()};
+    script[6] = {KeyDownEvent(SDLK_y, 'y')};
     EXPECT_EQ(Glyphbox_WaitKey(0), 'y');  // the release alone did not end it
     EXPECT_GE(framesPresented, 7);
 
     script.clear();
     framesPresented = 0;
-    script[1] = {MouseUp()};
+    script[1] = {MouseUpEvent()};
     EXPECT_EQ(Glyphbox_WaitKey(1), 'y');
     EXPECT_EQ(framesPresented, 2);
 }
 
 TEST_F(Events, QuitEndsTheWaitWithoutSettingTheFlag) {
-    script[1] = {KeyDown(SDLK_k, 'k')};
+    script[1] = {KeyDownEvent(SDLK_k, 'k')};
     ASSERT_EQ(Glyphbox_WaitKey(0), 'k');
     script.clear();
     framesPresented = 0;
-    script[1] = {Quit()};
+    script[1] = {QuitEvent()};
     EXPECT_EQ(Glyphbox_WaitKey(0), 'k');
     EXPECT_EQ(QuitRequested, 0);
     // The next wait carries on normally.
     script.clear();
     framesPresented = 0;
-    script[3] = {KeyDown(SDLK_q, 'q')};
+    script[3] = {KeyDownEvent(SDLK_q, 'q')};
     EXPECT_EQ(Glyphbox_WaitKey(0), 'q');
 }
 
 TEST_F(Events, WaitReturnsAtOnceWhileQuitIsRequested) {
-    script[1] = {KeyDown(SDLK_c, 'c')};
+    script[1] = {KeyDownEvent(SDLK_c, 'c')};
     ASSERT_EQ(Glyphbox_WaitKey(0), 'c');
     framesPresented = 0;
     QuitRequested = 1;
@@ -139,8 +119,8 @@ TEST_F(Events, WaitReturnsAtOnceWhileQuitIsRequested) {
 }
 
 TEST_F(Events, KeysQueuedBeforeTheWaitAreDropped) {
-    PushEventAsKeyboard(KeyDown(SDLK_e, 'e'));
-    script[2] = {KeyDown(SDLK_f, 'f')};
+    PushEventAsKeyboard(KeyDownEvent(SDLK_e, 'e'));
+    script[2] = {KeyDownEvent(SDLK_f, 'f')};
     EXPECT_EQ(Glyphbox_WaitKey(0), 'f');
 }
 
@@ -160,16 +140,17 @@ int GetKeyAfter(std::vector<SDL_Event> events, int mouseEnds, int byCharacter) {
 }
 
 TEST_F(Events, GetKeyReadsSymbolsOrCharacters) {
-    EXPECT_EQ(GetKeyAfter({MouseUp()}, 1, 0), 27);  // nothing typed yet
-    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_LEFT, 0), KeyUp(SDLK_LEFT)}, 0, 0), 276);
-    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_a, 'A'), KeyUp(SDLK_a)}, 0, 0), 97);
-    EXPECT_EQ(
-        GetKeyAfter({KeyDown(SDLK_a, 0xE4), KeyUp(SDLK_a), KeyDown(SDLK_s, 's'), KeyUp(SDLK_s)}, 0,
-                    1),
-        's');
-    EXPECT_EQ(GetKeyAfter({MouseUp(), KeyDown(SDLK_d, 'd'), KeyUp(SDLK_d)}, 0, 1), 'd');
-    EXPECT_EQ(GetKeyAfter({MouseUp()}, 1, 1), 'd');
-    EXPECT_EQ(GetKeyAfter({Quit()}, 0, 1), 'd');
+    EXPECT_EQ(GetKeyAfter({MouseUpEvent()}, 1, 0), 27);  // nothing typed yet
+    EXPECT_EQ(GetKeyAfter({KeyDownEvent(SDLK_LEFT, 0), KeyUpEvent(SDLK_LEFT)}, 0, 0), 276);
+    EXPECT_EQ(GetKeyAfter({KeyDownEvent(SDLK_a, 'A'), KeyUpEvent(SDLK_a)}, 0, 0), 97);
+    EXPECT_EQ(GetKeyAfter({KeyDownEvent(SDLK_a, 0xE4), KeyUpEvent(SDLK_a),
+                           KeyDownEvent(SDLK_s, 's'), KeyUpEvent(SDLK_s)},
+                          0, 1),
+              's');
+    EXPECT_EQ(GetKeyAfter({MouseUpEvent(), KeyDownEvent(SDLK_d, 'd'), KeyUpEvent(SDLK_d)}, 0, 1),
+              'd');
+    EXPECT_EQ(GetKeyAfter({MouseUpEvent()}, 1, 1), 'd');
+    EXPECT_EQ(GetKeyAfter({QuitEvent()}, 0, 1), 'd');
     EXPECT_EQ(QuitRequested, 0);
     EXPECT_EQ(framesPresented, 0);
 }
@@ -224,7 +205,8 @@ void ExpectRepeatTiming(const std::vector<Report>& reports) {
 
 TEST_F(Events, HeldKeyBySymbolActsAtOnceAfter500MsThenEvery30) {
     Vidl_SetFrameRate(60);
-    const auto reports = HoldKey(KeyDown(SDLK_RIGHT, 0), 60, Vidl_RepeatKeyBySymbol, SDLK_RIGHT);
+    const auto reports =
+        HoldKey(KeyDownEvent(SDLK_RIGHT, 0), 60, Vidl_RepeatKeyBySymbol, SDLK_RIGHT);
     ExpectRepeatTiming(reports);
     for (size_t i = 2; i < reports.size(); ++i) {
         // Two frames shorter than the repeat time cannot both report.
@@ -242,8 +224,8 @@ TEST_F(Events, HeldKeysByCharacterRepeatTheSameWay) {
         SDL_Event press;
         int key;
     } cases[] = {
-        {"Backspace", KeyDown(SDLK_BACKSPACE, 8), 8},
-        {"Delete", KeyDown(SDLK_DELETE, 127), SDLK_DELETE},
+        {"Backspace", KeyDownEvent(SDLK_BACKSPACE, 8), 8},
+        {"Delete", KeyDownEvent(SDLK_DELETE, 127), SDLK_DELETE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,31 +244,31 @@ TEST_F(Events, SdlRepeatsHeldKeysAtTheRulesPace) {
 }
 
 TEST_F(Events, ReleaseStartsTheRuleAfresh) {
-    SDL_Event record = KeyDown(SDLK_DOWN, 0);
+    SDL_Event record = KeyDownEvent(SDLK_DOWN, 0);
     KeyRepeat repeat = Vidl_StartKeyRepeat();
     EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), SDLK_DOWN);
     EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), 0);
-    record = KeyUp(SDLK_DOWN);
+    record = KeyUpEvent(SDLK_DOWN);
     EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), 0);
     EXPECT_EQ(repeat.lastKey, 0);
     EXPECT_EQ(repeat.nextRepeat, 0u);
-    record = KeyDown(SDLK_DOWN, 0);
+    record = KeyDownEvent(SDLK_DOWN, 0);
     EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), SDLK_DOWN);
-    record = MouseUp();
+    record = MouseUpEvent();
     EXPECT_EQ(Vidl_RepeatKeyBySymbol(repeat, record), 0);
 
     // The line editor's reading: editing symbols by symbol, text by character,
     // characters of 128 or more are no key.
     repeat = Vidl_StartKeyRepeat();
-    record = KeyDown(SDLK_UP, 0);
+    record = KeyDownEvent(SDLK_UP, 0);
     EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), SDLK_UP);
-    record = KeyDown(SDLK_DELETE, 127);
+    record = KeyDownEvent(SDLK_DELETE, 127);
     EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), SDLK_DELETE);
-    record = KeyDown(SDLK_a, 'a');
+    record = KeyDownEvent(SDLK_a, 'a');
     EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), 'a');
-    record = KeyDown(SDLK_a, 0xE4);
+    record = KeyDownEvent(SDLK_a, 0xE4);
     EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), 0);
-    record = KeyDown(SDLK_KP_ENTER, 13);
+    record = KeyDownEvent(SDLK_KP_ENTER, 13);
     EXPECT_EQ(Vidl_RepeatKeyByCharacter(repeat, record), 13);
 }
 
@@ -320,8 +302,8 @@ int ReportsOver(int passes, const std::vector<SDL_Event>& before,
 // its own, the key up in the keyboard state. Whatever order it delivers them
 // in, the tap is one step; a key really held still acts on every due pass.
 TEST_F(Events, TapOfAKeyWithoutTextIsOneStepWhateverTheLayerRepeats) {
-    const SDL_Event down = KeyDown(SDLK_DOWN, 0);
-    const SDL_Event up = KeyUp(SDLK_DOWN);
+    const SDL_Event down = KeyDownEvent(SDLK_DOWN, 0);
+    const SDL_Event up = KeyUpEvent(SDLK_DOWN);
     constexpr int kPasses = 16;
     const struct {
         const char* name;
@@ -354,7 +336,7 @@ TEST_F(Events, HeldKeyRepeatsOnlyWhileTheKeyboardHoldsIt) {
     SDL_Event record;
     Vidl_EnterLoop(record);
     KeyRepeat repeat = Vidl_StartKeyRepeat();
-    PushEventAsKeyboard(KeyDown(SDLK_RIGHT, 0));
+    PushEventAsKeyboard(KeyDownEvent(SDLK_RIGHT, 0));
     auto pass = [&](Uint32 nextRepeat) {
         if (repeat.lastKey != 0) repeat.nextRepeat = nextRepeat;
         Vidl_PollEvent(record);
@@ -375,7 +357,7 @@ TEST_F(Events, HeldKeyRepeatsOnlyWhileTheKeyboardHoldsIt) {
     SetKeyHeld(SDLK_RIGHT, false);
     EXPECT_EQ(pass(SDL_GetTicks() - 1), 0);
     EXPECT_EQ(record.type, SDL_NOEVENT);
-    PushEventAsKeyboard(KeyUp(SDLK_RIGHT));
+    PushEventAsKeyboard(KeyUpEvent(SDLK_RIGHT));
     EXPECT_EQ(pass(SDL_GetTicks() - 1), 0);
     EXPECT_EQ(repeat.lastKey, 0);
     Vidl_LeaveLoop();
@@ -384,20 +366,21 @@ TEST_F(Events, HeldKeyRepeatsOnlyWhileTheKeyboardHoldsIt) {
 // The noise maker's wait and the message box's wait end on a key, never on
 // the compat layer's repeats of a key let go.
 TEST_F(Events, WaitsAreNotEndedByRepeatsOfAReleasedKey) {
-    EXPECT_EQ(
-        GetKeyAfter({KeyDown(SDLK_RIGHT, 0), KeyUp(SDLK_RIGHT), KeyDown(SDLK_RIGHT, 0)}, 0, 0),
-        SDLK_RIGHT);
-    EXPECT_EQ(GetKeyAfter({KeyDown(SDLK_RIGHT, 0), KeyDown(SDLK_RIGHT, 0), KeyDown(SDLK_a, 'a'),
-                           KeyUp(SDLK_a)},
+    EXPECT_EQ(GetKeyAfter({KeyDownEvent(SDLK_RIGHT, 0), KeyUpEvent(SDLK_RIGHT),
+                           KeyDownEvent(SDLK_RIGHT, 0)},
+                          0, 0),
+              SDLK_RIGHT);
+    EXPECT_EQ(GetKeyAfter({KeyDownEvent(SDLK_RIGHT, 0), KeyDownEvent(SDLK_RIGHT, 0),
+                           KeyDownEvent(SDLK_a, 'a'), KeyUpEvent(SDLK_a)},
                           0, 0),
               SDLK_a);
 
-    pumped[1] = {KeyDown(SDLK_DOWN, 0), KeyUp(SDLK_DOWN)};
+    pumped[1] = {KeyDownEvent(SDLK_DOWN, 0), KeyUpEvent(SDLK_DOWN)};
     EXPECT_EQ(Glyphbox_WaitKey(0), 0);  // an arrow has no character
     framesPresented = 0;
     pumped.clear();
-    pumped[1] = {KeyDown(SDLK_DOWN, 0)};
-    pumped[3] = {KeyDown(SDLK_DOWN, 0), KeyDown(SDLK_q, 'q'), KeyUp(SDLK_q)};
+    pumped[1] = {KeyDownEvent(SDLK_DOWN, 0)};
+    pumped[3] = {KeyDownEvent(SDLK_DOWN, 0), KeyDownEvent(SDLK_q, 'q'), KeyUpEvent(SDLK_q)};
     EXPECT_EQ(Glyphbox_WaitKey(0), 'q');
     EXPECT_EQ(framesPresented, 4);
 }
@@ -406,7 +389,7 @@ TEST_F(Events, WaitsAreNotEndedByRepeatsOfAReleasedKey) {
 // before the wrap is due once the counter has wrapped to now; a time ahead
 // of now is not due, however it compares as an unsigned number.
 TEST_F(Events, RepeatTimeFromBeforeTheTickWrapIsDueAfterIt) {
-    const SDL_Event record = KeyDown(SDLK_RIGHT, 0);
+    const SDL_Event record = KeyDownEvent(SDLK_RIGHT, 0);
     const Uint32 now = SDL_GetTicks();
     const struct {
         Uint32 nextRepeat;

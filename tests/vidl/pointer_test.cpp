@@ -76,13 +76,13 @@ TEST(Pointer, HotSpotIsReadAsTwoNumbersAndKeptOnThePicture) {
 TEST(Pointer, SetPointerReplacesTheWindowsPointer) {
     TempProgramDir dir;
     dir.Use();
-    ASSERT_TRUE(OpenWindow(320, 240));
+    ASSERT_TRUE(OpenTestWindow(320, 240));
     EXPECT_EQ(Vidl_SetPointer(kEmptyPointer), 1);
     SDL_Cursor* first = SDL_GetCursor();
     ASSERT_NE(first, nullptr);
     const Picture arrow({{0, "X"}, {1, "XX"}, {2, "X.X"}}, "0,0");
     EXPECT_EQ(Vidl_SetPointer(arrow.Image()), 1);
     EXPECT_NE(SDL_GetCursor(), nullptr);
-    CloseWindow();
+    Vidl_Quit();
 }
 }  // namespace

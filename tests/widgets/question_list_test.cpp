@@ -8,8 +8,8 @@
 
 #include "pushed_keys.h"
 #include "screen_fill.h"
-#include "scripted_console.h"
 #include "vidl.h"
+#include "widget_console.h"
 #include "widgets.h"
 
 namespace {
@@ -43,87 +43,63 @@ std::function<void()> Lit(int index) {
 
 TEST_F(QuestionTest, AbortQuestionLayout) {
     const std::vector<Cell> before = ScreenBuffer.cells;
-    Script script;
-    script
-        .Check([&] {
-            // 36 x 8 at (22, 21).
-            EXPECT_TRUE(SameCell(CellAt(22, 21), Cell{219, 15, 1, 0}));
-            EXPECT_TRUE(SameCell(CellAt(57, 28), Cell{219, 15, 1, 0}));
-            EXPECT_TRUE(SameCell(CellAt(58, 21), before[58 + 21 * 80]));
-            EXPECT_TRUE(SameCell(CellAt(22, 29), before[22 + 29 * 80]));
-            EXPECT_EQ(RowText(24, 23, 32), kAbort);
-            EXPECT_TRUE(SameCell(CellAt(24, 23), Cell{'M', 15, 1, 0}));
-            EXPECT_EQ(RowText(35, 26, 10),
-                      std::string(1, '\0') + "JA" + std::string(3, '\0') + "NEIN");
-            EXPECT_EQ(Glyphbox_CursorVisible(), 0);
-        })
-        .Check(Lit(1))
-        .Key(SDLK_LEFT)
-        .Check(Lit(0))
-        .Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript({Call([&] {
+                   // 36 x 8 at (22, 21).
+                   EXPECT_TRUE(SameCell(CellAt(22, 21), Cell{219, 15, 1, 0}));
+                   EXPECT_TRUE(SameCell(CellAt(57, 28), Cell{219, 15, 1, 0}));
+                   EXPECT_TRUE(SameCell(CellAt(58, 21), before[58 + 21 * 80]));
+                   EXPECT_TRUE(SameCell(CellAt(22, 29), before[22 + 29 * 80]));
+                   EXPECT_EQ(RowText(24, 23, 32), kAbort);
+                   EXPECT_TRUE(SameCell(CellAt(24, 23), Cell{'M', 15, 1, 0}));
+                   EXPECT_EQ(RowText(35, 26, 10),
+                             std::string(1, '\0') + "JA" + std::string(3, '\0') + "NEIN");
+                   EXPECT_EQ(Glyphbox_CursorVisible(), 0);
+               }),
+               Call(Lit(1)), Key(SDLK_LEFT), Call(Lit(0)), Press(SDLK_RETURN, 13)});
     EXPECT_EQ(Glyphbox_Question(kAbort, 1, 0, "", 15, 1, -1, -1, -1, -1), 0);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
     EXPECT_TRUE(SameScreen(before, ScreenBuffer.cells));
 }
 
 TEST_F(QuestionTest, NoWrapAtEitherEnd) {
-    Script script;
-    script.Key(SDLK_LEFT)
-        .Check(Lit(0))
-        .Key(SDLK_RIGHT)
-        .Key(SDLK_RIGHT)
-        .Check(Lit(1))
-        .Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript({Key(SDLK_LEFT), Call(Lit(0)), Key(SDLK_RIGHT), Key(SDLK_RIGHT), Call(Lit(1)),
+               Press(SDLK_RETURN, 13)});
     EXPECT_EQ(Glyphbox_Question(kAbort, 0, 0, "", 15, 1, -1, -1, -1, -1), 1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 TEST_F(QuestionTest, EscapeCancelsWhateverIsLit) {
     for (int initial : {0, 1}) {
-        Script script;
-        script.Idle().Press(SDLK_ESCAPE, 27);
-        RunScript(script);
+        RunScript({Idle(), Press(SDLK_ESCAPE, 27)});
         EXPECT_EQ(Glyphbox_Question("Bist du sicher?", initial, 0, "", 15, 1, -1, -1, -1, -1), -1);
-        EXPECT_TRUE(ScriptFinishedCleanly());
+        EXPECT_TRUE(ScriptDone()) << ScriptFailure();
     }
 }
 
 TEST_F(QuestionTest, CancelButtonFirstWhenInitialIsMinusOne) {
     // Buttons of 9 cells: span 31, box 36 wide at (22, 21), buttons from 24.
-    Script script;
-    script
-        .Check([] {
-            EXPECT_EQ(RowText(24, 26, 31), std::string("\0\0\0JA\0\0\0\0\0\0\0\0NEIN\0\0\0\0\0"
-                                                       "ABBRECHEN",
-                                                       31));
-            EXPECT_TRUE(RunColors(46, 26, 9, 1, 15));
-            EXPECT_TRUE(RunColors(24, 26, 20, 15, 1));
-        })
-        .Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript({Call([] {
+                   EXPECT_EQ(RowText(24, 26, 31),
+                             std::string("\0\0\0JA\0\0\0\0\0\0\0\0NEIN\0\0\0\0\0"
+                                         "ABBRECHEN",
+                                         31));
+                   EXPECT_TRUE(RunColors(46, 26, 9, 1, 15));
+                   EXPECT_TRUE(RunColors(24, 26, 20, 15, 1));
+               }),
+               Press(SDLK_RETURN, 13)});
     EXPECT_EQ(Glyphbox_Question(kAbort, -1, 1, "", 15, 1, -1, -1, -1, -1), -1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 TEST_F(QuestionTest, WithoutCancelMinusOneLightsNothing) {
-    Script script;
-    script.Check(Lit(-1))
-        .Key(SDLK_RIGHT)
-        .Check(Lit(-1))
-        .Key(SDLK_LEFT)
-        .Check(Lit(1))
-        .Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript({Call(Lit(-1)), Key(SDLK_RIGHT), Call(Lit(-1)), Key(SDLK_LEFT), Call(Lit(1)),
+               Press(SDLK_RETURN, 13)});
     EXPECT_EQ(Glyphbox_Question(kAbort, -1, 0, "", 15, 1, -1, -1, -1, -1), 1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 
-    Script returnAtOnce;
-    returnAtOnce.Idle().Press(SDLK_RETURN, 13);
-    RunScript(returnAtOnce);
+    RunScript({Idle(), Press(SDLK_RETURN, 13)});
     EXPECT_EQ(Glyphbox_Question(kAbort, -1, 0, "", 15, 1, -1, -1, -1, -1), -1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 TEST_F(QuestionTest, HeightFollowsTheLines) {
@@ -134,50 +110,42 @@ TEST_F(QuestionTest, HeightFollowsTheLines) {
     for (const Case& c : {Case{"", 5}, Case{"Eine Zeile", 8}, Case{"Zwei\nZeilen", 9}}) {
         const int top = (50 - c.height) / 2;
         const std::vector<Cell> before = ScreenBuffer.cells;
-        Script script;
-        script
-            .Check([&] {
-                // Bottom frame row, buttons three rows above it.
-                EXPECT_EQ(CellAt(40, top + c.height - 1).character, 219) << c.height;
-                EXPECT_TRUE(
-                    SameCell(CellAt(40, top + c.height), before[40 + (top + c.height) * 80]))
-                    << c.height;
-                EXPECT_TRUE(SameCell(CellAt(40, top - 1), before[40 + (top - 1) * 80]));
-                EXPECT_EQ(CellAt(37, top + c.height - 3).character, 'A') << c.height;
-            })
-            .Press(SDLK_ESCAPE, 27);
-        RunScript(script);
+        RunScript({Call([&] {
+                       // Bottom frame row, buttons three rows above it.
+                       EXPECT_EQ(CellAt(40, top + c.height - 1).character, 219) << c.height;
+                       EXPECT_TRUE(
+                           SameCell(CellAt(40, top + c.height), before[40 + (top + c.height) * 80]))
+                           << c.height;
+                       EXPECT_TRUE(SameCell(CellAt(40, top - 1), before[40 + (top - 1) * 80]));
+                       EXPECT_EQ(CellAt(37, top + c.height - 3).character, 'A') << c.height;
+                   }),
+                   Press(SDLK_ESCAPE, 27)});
         Glyphbox_Question(c.text, 1, 0, "", 15, 1, -1, -1, -1, -1);
-        EXPECT_TRUE(ScriptFinishedCleanly());
+        EXPECT_TRUE(ScriptDone()) << ScriptFailure();
         EXPECT_TRUE(SameScreen(before, ScreenBuffer.cells));
     }
 }
 
 TEST_F(QuestionTest, SecondLineAndTitle) {
-    Script script;
-    script
-        .Check([] {
-            // Title of 20 wins: box 24 x 9 at (28, 20).
-            EXPECT_EQ(RowText(30, 20, 20), "ABCDEFGHIJKLMNOPQRST");
-            EXPECT_EQ(RowText(30, 22, 4), "eins");
-            EXPECT_EQ(RowText(30, 23, 4), "zwei");
-            EXPECT_EQ(CellAt(30, 24).character, 0);
-        })
-        .Press(SDLK_ESCAPE, 27);
-    RunScript(script);
+    RunScript({Call([] {
+                   // Title of 20 wins: box 24 x 9 at (28, 20).
+                   EXPECT_EQ(RowText(30, 20, 20), "ABCDEFGHIJKLMNOPQRST");
+                   EXPECT_EQ(RowText(30, 22, 4), "eins");
+                   EXPECT_EQ(RowText(30, 23, 4), "zwei");
+                   EXPECT_EQ(CellAt(30, 24).character, 0);
+               }),
+               Press(SDLK_ESCAPE, 27)});
     Glyphbox_Question("eins\nzwei", 1, 0, "ABCDEFGHIJKLMNOPQRST", 15, 1, -1, -1, -1, -1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 TEST_F(QuestionTest, QuitAnswersTheLitButton) {
-    Script script;
-    script.Quit();
-    RunScript(script);
+    RunScript({Close()});
     EXPECT_EQ(Glyphbox_Question(kAbort, 1, 0, "", 15, 1, -1, -1, -1, -1), 1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
     EXPECT_EQ(QuitRequested, 1);
     // With the request pending the next dialog shows one frame and returns.
-    RunScript(Script{});
+    RunScript({});
     EXPECT_EQ(Glyphbox_Question(kAbort, 0, 0, "", 15, 1, -1, -1, -1, -1), 0);
     EXPECT_EQ(FramesPresented(), 1);
 }
@@ -192,21 +160,18 @@ TEST_F(QuestionTest, ButtonRowExitKeysAndSelection) {
     };
     for (Case c : {Case{kExitReturn, SDLK_KP_ENTER, 1}, Case{kExitUp, SDLK_UP, 2},
                    Case{kExitDown, SDLK_DOWN, 4}, Case{kExitReturn, SDLK_ESCAPE, 0}}) {
-        Script script;
-        script.Key(SDLK_RIGHT)
-            .Check([] {
-                // Default colours from the cell at (10, 10): 7 on 0, lit 0 on 7.
-                EXPECT_EQ(RowText(10, 10, 13), " A   BBB  CC ");
-                EXPECT_TRUE(RunColors(10, 10, 3, 7, 0));
-                EXPECT_TRUE(RunColors(15, 10, 3, 0, 7));
-                EXPECT_TRUE(RunColors(20, 10, 3, 7, 0));
-            })
-            .Press(c.key);
-        RunScript(script);
+        RunScript({Key(SDLK_RIGHT), Call([] {
+                       // Default colours from the cell at (10, 10): 7 on 0, lit 0 on 7.
+                       EXPECT_EQ(RowText(10, 10, 13), " A   BBB  CC ");
+                       EXPECT_TRUE(RunColors(10, 10, 3, 7, 0));
+                       EXPECT_TRUE(RunColors(15, 10, 3, 0, 7));
+                       EXPECT_TRUE(RunColors(20, 10, 3, 7, 0));
+                   }),
+                   Press(c.key)});
         int selection = 99;
         EXPECT_EQ(Glyphbox_ButtonRow(labels, selection, 10, 10, 0, -1, -1, -1, -1, c.exitKeys),
                   c.result);
-        EXPECT_TRUE(ScriptFinishedCleanly()) << c.key;
+        EXPECT_TRUE(ScriptDone()) << c.key << ": " << ScriptFailure();
         EXPECT_EQ(selection, c.key == SDLK_ESCAPE ? -1 : 1);
     }
 }
@@ -235,43 +200,34 @@ int MainMenu(const std::vector<std::string>& items, int escapeAllowed, int initi
 
 TEST_F(ListMenuTest, MainMenuFitsOn80x50) {
     const std::vector<std::string> items = MenuEntries();
-    Script script;
-    script
-        .Check([&] {
-            // 36 x 38 at (22, 6); entries on rows 8 to 41 from column 24.
-            EXPECT_TRUE(SameCell(CellAt(22, 6), Cell{219, 6, 8, 0}));
-            EXPECT_TRUE(SameCell(CellAt(57, 43), Cell{219, 6, 8, 0}));
-            EXPECT_EQ(CellAt(21, 6).character, 177);
-            EXPECT_EQ(CellAt(22, 44).character, 177);
-            for (int i = 0; i < 34; ++i) {
-                const std::string& text = items[static_cast<size_t>(i)];
-                EXPECT_EQ(RowText(24, 8 + i, 32), text + std::string(32 - text.size(), ' '));
-            }
-            EXPECT_TRUE(RunColors(24, 8, 32, 4, 15));
-            EXPECT_TRUE(RunColors(24, 9, 32, 6, 8));
-        })
-        .Key(SDLK_DOWN)
-        .Check([] {
-            EXPECT_TRUE(RunColors(24, 8, 32, 6, 8));
-            EXPECT_TRUE(RunColors(24, 9, 32, 4, 15));
-        })
-        .Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript({Call([&] {
+                   // 36 x 38 at (22, 6); entries on rows 8 to 41 from column 24.
+                   EXPECT_TRUE(SameCell(CellAt(22, 6), Cell{219, 6, 8, 0}));
+                   EXPECT_TRUE(SameCell(CellAt(57, 43), Cell{219, 6, 8, 0}));
+                   EXPECT_EQ(CellAt(21, 6).character, 177);
+                   EXPECT_EQ(CellAt(22, 44).character, 177);
+                   for (int i = 0; i < 34; ++i) {
+                       const std::string& text = items[static_cast<size_t>(i)];
+                       EXPECT_EQ(RowText(24, 8 + i, 32), text + std::string(32 - text.size(), ' '));
+                   }
+                   EXPECT_TRUE(RunColors(24, 8, 32, 4, 15));
+                   EXPECT_TRUE(RunColors(24, 9, 32, 6, 8));
+               }),
+               Key(SDLK_DOWN), Call([] {
+                   EXPECT_TRUE(RunColors(24, 8, 32, 6, 8));
+                   EXPECT_TRUE(RunColors(24, 9, 32, 4, 15));
+               }),
+               Press(SDLK_RETURN, 13)});
     EXPECT_EQ(MainMenu(items, 1, 0), 1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 TEST_F(ListMenuTest, WrapsAtBothEnds) {
-    Script script;
-    script.Key(SDLK_UP)
-        .Check([] { EXPECT_TRUE(RunColors(24, 41, 32, 4, 15)); })
-        .Key(SDLK_DOWN)
-        .Check([] { EXPECT_TRUE(RunColors(24, 8, 32, 4, 15)); })
-        .Key(SDLK_UP)
-        .Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript({Key(SDLK_UP), Call([] { EXPECT_TRUE(RunColors(24, 41, 32, 4, 15)); }),
+               Key(SDLK_DOWN), Call([] { EXPECT_TRUE(RunColors(24, 8, 32, 4, 15)); }), Key(SDLK_UP),
+               Press(SDLK_RETURN, 13)});
     EXPECT_EQ(MainMenu(MenuEntries(), 1, 0), 33);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 // An arrow tapped while the program was busy: the compat layer queues press and
@@ -283,16 +239,11 @@ TEST_F(ListMenuTest, TapWithTheLayersRepeatsMovesOneEntry) {
     } cases[] = {{SDLK_DOWN, 0, 1}, {SDLK_UP, 5, 4}, {SDLK_DOWN, 33, 0}, {SDLK_UP, 0, 33}};
     for (const auto& c : cases) {
         const SDL_Event down = KeyDownEvent(c.key);
-        Script script;
-        script.Pumped({down, KeyUpEvent(c.key), down, down})
-            .Idle(3)
-            .Pumped({down})
-            .Idle(3)
-            .Press(SDLK_RETURN, 13);
-        RunScript(script);
+        RunScript({Pumped({down, KeyUpEvent(c.key), down, down}), Idle(3), Pumped({down}), Idle(3),
+                   Press(SDLK_RETURN, 13)});
         EXPECT_EQ(MainMenu(MenuEntries(), 1, c.initial), c.chosen)
             << c.key << " from " << c.initial;
-        EXPECT_TRUE(ScriptFinishedCleanly());
+        EXPECT_TRUE(ScriptDone()) << ScriptFailure();
     }
 }
 
@@ -313,86 +264,71 @@ TEST_F(ListMenuTest, LetterJumps) {
         {"home and end", 7, 33, {SDLK_HOME, SDLK_END}},
     };
     for (const JumpCase& c : cases) {
-        Script script;
-        for (int letter : c.letters) script.Key(letter, letter);
-        script.Press(SDLK_RETURN, 13);
-        RunScript(script);
+        UiScript keys;
+        for (const int letter : c.letters) keys.push_back(Key(letter, letter));
+        RunScript(Steps({keys, {Press(SDLK_RETURN, 13)}}));
         EXPECT_EQ(MainMenu(MenuEntries(), 1, c.initial), c.chosen) << c.name;
-        EXPECT_TRUE(ScriptFinishedCleanly()) << c.name;
+        EXPECT_TRUE(ScriptDone()) << c.name << ": " << ScriptFailure();
     }
 }
 
 TEST_F(ListMenuTest, EscapeAllowedOrNot) {
-    Script script;
-    script.Key(SDLK_DOWN).Press(SDLK_ESCAPE, 27);
-    RunScript(script);
+    RunScript({Key(SDLK_DOWN), Press(SDLK_ESCAPE, 27)});
     EXPECT_EQ(MainMenu(MenuEntries(), 1, 0), -1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
     // The page stays drawn, without highlight.
     EXPECT_EQ(RowText(24, 9, 9), "Eintrag 1");
     EXPECT_TRUE(RunColors(24, 9, 32, 6, 8));
 
-    Script ignored;
-    ignored.Key(SDLK_DOWN).Key(SDLK_ESCAPE, 27).Press(SDLK_RETURN, 13);
-    RunScript(ignored);
+    RunScript({Key(SDLK_DOWN), Key(SDLK_ESCAPE, 27), Press(SDLK_RETURN, 13)});
     EXPECT_EQ(MainMenu(MenuEntries(), 0, 0), 1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 TEST_F(ListMenuTest, ColourTableBlinksAndKeepsItsColourUnderTheHighlight) {
     ColorTable table(34, 6);
     table[0] = -6;
     table[1] = 2;
-    Script script;
-    script
-        .Check([] {
-            EXPECT_TRUE(SameCell(CellAt(24, 8), Cell{'E', 6, 15, 2}));
-            EXPECT_TRUE(SameCell(CellAt(55, 8), Cell{' ', 6, 15, 2}));
-            EXPECT_TRUE(SameCell(CellAt(24, 9), Cell{'E', 2, 8, 0}));
-        })
-        .Key(SDLK_DOWN)
-        .Check([] {
-            EXPECT_TRUE(SameCell(CellAt(24, 8), Cell{'E', 6, 8, 2}));
-            EXPECT_TRUE(SameCell(CellAt(24, 9), Cell{'E', 2, 15, 0}));
-        })
-        .Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript({Call([] {
+                   EXPECT_TRUE(SameCell(CellAt(24, 8), Cell{'E', 6, 15, 2}));
+                   EXPECT_TRUE(SameCell(CellAt(55, 8), Cell{' ', 6, 15, 2}));
+                   EXPECT_TRUE(SameCell(CellAt(24, 9), Cell{'E', 2, 8, 0}));
+               }),
+               Key(SDLK_DOWN), Call([] {
+                   EXPECT_TRUE(SameCell(CellAt(24, 8), Cell{'E', 6, 8, 2}));
+                   EXPECT_TRUE(SameCell(CellAt(24, 9), Cell{'E', 2, 15, 0}));
+               }),
+               Press(SDLK_RETURN, 13)});
     EXPECT_EQ(MainMenu(MenuEntries(), 1, 0, &table), 1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 TEST_F(ListMenuTest, LongEntryEndsInDots) {
     std::vector<std::string> items = MenuEntries();
     items[2] = "Dieser Eintrag ist genau vierzig Zeichen";
     ASSERT_EQ(items[2].size(), 40u);
-    Script script;
-    script.Check([&] { EXPECT_EQ(RowText(24, 10, 32), items[2].substr(0, 29) + "..."); })
-        .Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript({Call([&] { EXPECT_EQ(RowText(24, 10, 32), items[2].substr(0, 29) + "..."); }),
+               Press(SDLK_RETURN, 13)});
     EXPECT_EQ(MainMenu(items, 1, 2), 2);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 TEST_F(ListMenuTest, QuitGivesMinusOne) {
-    Script script;
-    script.Key(SDLK_DOWN).Quit();
-    RunScript(script);
+    RunScript({Key(SDLK_DOWN), Close()});
     EXPECT_EQ(MainMenu(MenuEntries(), 0, 0), -1);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
     EXPECT_EQ(QuitRequested, 1);
     // Already pending: one frame, then -1.
-    RunScript(Script{});
+    RunScript({});
     EXPECT_EQ(MainMenu(MenuEntries(), 0, 4), -1);
     EXPECT_EQ(FramesPresented(), 1);
 }
 
 TEST_F(ListMenuTest, InitialIndexOutsideTheListStartsAtAnEnd) {
     for (int initial : {-5, 99}) {
-        Script script;
-        script.Press(SDLK_RETURN, 13);
-        RunScript(script);
+        RunScript({Press(SDLK_RETURN, 13)});
         EXPECT_EQ(MainMenu(MenuEntries(), 1, initial), initial < 0 ? 0 : 33);
-        EXPECT_TRUE(ScriptFinishedCleanly());
+        EXPECT_TRUE(ScriptDone()) << ScriptFailure();
     }
 }
 
@@ -418,44 +354,41 @@ std::function<void()> PageShows(int start, int litRow) {
 TEST_F(ListMenuTest, SmallScreenScrollsAndJumpsByAlignedPages) {
     ASSERT_NO_FATAL_FAILURE(StartConsole(80, 25));
     Glyphbox_Clear(177, 6, 2, 0);
-    Script script;
-    script.Check([] {
-        EXPECT_TRUE(SameCell(CellAt(22, 2), Cell{219, 6, 8, 0}));
-        EXPECT_TRUE(SameCell(CellAt(57, 21), Cell{219, 6, 8, 0}));
-        EXPECT_EQ(CellAt(22, 22).character, 177);
-    });
-    script.Check(PageShows(0, 0));
-    for (int i = 0; i < 15; ++i) script.Key(SDLK_DOWN);
-    script.Check(PageShows(0, 15));
-    script.Key(SDLK_DOWN).Check(PageShows(1, 15));             // entry 16, scrolled by one
-    script.Key(SDLK_UP).Key(SDLK_UP).Check(PageShows(1, 13));  // entry 14
-    script.Key(SDLK_PAGEDOWN).Check(PageShows(16, 14));        // 14 + 16 = 30
-    script.Key(SDLK_PAGEDOWN).Check(PageShows(32, 1));         // at most 33
-    script.Key(SDLK_PAGEUP).Check(PageShows(16, 1));           // 33 - 16 = 17
-    script.Key(SDLK_PAGEUP).Check(PageShows(0, 1));            // 1
-    script.Key(SDLK_PAGEUP).Check(PageShows(0, 0));            // at least 0
-    script.Key(SDLK_UP).Check(PageShows(32, 1));               // wrap to 33
-    script.Key(SDLK_DOWN).Check(PageShows(0, 0));              // wrap to 0
-    script.Key(SDLK_END).Check(PageShows(32, 1));
-    script.Key(SDLK_HOME).Check(PageShows(0, 0));
-    script.Key(SDLK_PAGEDOWN).Check(PageShows(16, 0));  // 16
-    script.Key(SDLK_UP).Check(PageShows(15, 0));        // scrolled back by one
-    script.Key(SDLK_p, 'p').Check(PageShows(32, 1));    // "Programm Beenden"
-    script.Key(SDLK_m, 'm').Check(PageShows(0, 3));     // wraps to "Mal 2"
-    script.Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript(Steps({{Call([] {
+                          EXPECT_TRUE(SameCell(CellAt(22, 2), Cell{219, 6, 8, 0}));
+                          EXPECT_TRUE(SameCell(CellAt(57, 21), Cell{219, 6, 8, 0}));
+                          EXPECT_EQ(CellAt(22, 22).character, 177);
+                      }),
+                      Call(PageShows(0, 0))},
+                     UiScript(15, Key(SDLK_DOWN)),
+                     {Call(PageShows(0, 15)),                          //
+                      Key(SDLK_DOWN),         Call(PageShows(1, 15)),  // entry 16, scrolled by one
+                      Key(SDLK_UP),           Key(SDLK_UP),
+                      Call(PageShows(1, 13)),                           // entry 14
+                      Key(SDLK_PAGEDOWN),     Call(PageShows(16, 14)),  // 14 + 16 = 30
+                      Key(SDLK_PAGEDOWN),     Call(PageShows(32, 1)),   // at most 33
+                      Key(SDLK_PAGEUP),       Call(PageShows(16, 1)),   // 33 - 16 = 17
+                      Key(SDLK_PAGEUP),       Call(PageShows(0, 1)),    // 1
+                      Key(SDLK_PAGEUP),       Call(PageShows(0, 0)),    // at least 0
+                      Key(SDLK_UP),           Call(PageShows(32, 1)),   // wrap to 33
+                      Key(SDLK_DOWN),         Call(PageShows(0, 0)),    // wrap to 0
+                      Key(SDLK_END),          Call(PageShows(32, 1)),   //
+                      Key(SDLK_HOME),         Call(PageShows(0, 0)),    //
+                      Key(SDLK_PAGEDOWN),     Call(PageShows(16, 0)),   // 16
+                      Key(SDLK_UP),           Call(PageShows(15, 0)),   // scrolled back by one
+                      Key(SDLK_p, 'p'),       Call(PageShows(32, 1)),   // "Programm Beenden"
+                      Key(SDLK_m, 'm'),       Call(PageShows(0, 3)),    // wraps to "Mal 2"
+                      Press(SDLK_RETURN, 13)}}));
     EXPECT_EQ(MainMenu(MenuEntries(), 1, 0), 3);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 TEST_F(ListMenuTest, InitialIndexLandsOnItsAlignedPage) {
     ASSERT_NO_FATAL_FAILURE(StartConsole(80, 25));
     Glyphbox_Clear(177, 6, 2, 0);
-    Script script;
-    script.Check(PageShows(16, 4)).Press(SDLK_RETURN, 13);
-    RunScript(script);
+    RunScript({Call(PageShows(16, 4)), Press(SDLK_RETURN, 13)});
     EXPECT_EQ(MainMenu(MenuEntries(), 1, 20), 20);
-    EXPECT_TRUE(ScriptFinishedCleanly());
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
 }
 
 }  // namespace
@@ -466,7 +399,7 @@ TEST_F(ListMenuTest, BoxNeverTallerThanTheScreen) {
     ASSERT_NO_FATAL_FAILURE(StartConsole(80, 25));
     Glyphbox_Clear(177, 6, 2, 0);
     QuitRequested = 1;  // draw, present one frame, return
-    RunScript(Script{});
+    RunScript({});
     EXPECT_EQ(Glyphbox_MenuBox(MenuEntries(), "", 1, 0, 32, 6, 8, 4, 15, 6, 8, 0, 100, 1), -1);
     EXPECT_TRUE(SameCell(CellAt(22, 0), Cell{219, 6, 8, 0}));
     EXPECT_TRUE(SameCell(CellAt(22, 24), Cell{219, 6, 8, 0}));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "glyphbox.h"
+#include "ui_driver.h"
 
 inline Cell PatternCell(int x, int y) {
     return Cell{(x * 7 + y * 13) % 256, x % 16, y % 16, (x + y) % 3};
@@ -24,20 +25,9 @@ inline void MakePatternScreen(int width, int height) {
     }
 }
 
-inline const Cell& CellAt(int x, int y) {
-    return ScreenBuffer.cells[static_cast<size_t>(x + y * ScreenBuffer.width)];
-}
-
 inline bool SameCell(const Cell& a, const Cell& b) {
     return a.character == b.character && a.foreground == b.foreground &&
            a.background == b.background && a.blink == b.blink;
-}
-
-// The characters of a row from x on, count cells.
-inline std::string RowText(int x, int y, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text.push_back(static_cast<char>(CellAt(x + i, y).character));
-    return text;
 }
 
 // Every cell of two screens, equal or the first difference.
