@@ -49,8 +49,7 @@ struct Installation {
     }
     std::string Read(const std::string& relative) const { return ReadFile(prefix + relative); }
     void Write(const std::string& relative, const std::string& text) const {
-        fs::create_directories(fs::path(prefix + relative).parent_path());
-        std::ofstream(prefix + relative, std::ios::binary | std::ios::trunc) << text;
+        WriteFile(prefix + relative, text);
     }
 
     TempProgramDir scratch;  // only for its temporary folder

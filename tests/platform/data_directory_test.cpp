@@ -39,12 +39,6 @@ private:
     std::optional<std::string> old_;
 };
 
-unsigned ModeOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return 0;
-    return info.st_mode & 07777;
-}
-
 struct FolderCase {
     std::optional<std::string> dataHome, home;
     const char* folder;

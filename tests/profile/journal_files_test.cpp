@@ -16,12 +16,6 @@
 
 namespace {
 const char* const kWholeLine = R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d [^\n]*\n)";
-
-mode_t ModeOf(const std::string& path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) return 0;
-    return status.st_mode & 07777;
-}
 }  // namespace
 
 TEST(JournalTimeStamp, DayMonthYearAndTimeWithTwoDigits) {

@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string TrimBlanks(const std::string& text) {
     size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
@@ -256,14 +247,14 @@ TEST(ProfileStringWrite, RefusesNamesAndValuesThatBreakTheLayout) {
     const std::string path = dir.path + "Numbolix.ini";
     const std::string before = "[A]\nK=old\n";
     dir.WriteSettings(before);
-    const std::vector<std::string> names = Names(dir.path);
+    const std::vector<std::string> names = FileNames(dir.path);
     for (const RefusedCase& c : kRefused) {
         SCOPED_TRACE(c.section ? c.section : "(null)");
         SCOPED_TRACE(c.key ? c.key : "(null)");
         SCOPED_TRACE(c.value ? c.value : "(null)");
         EXPECT_EQ(WriteProfileString(c.section, c.key, c.value, path), 0);
         EXPECT_EQ(ReadFile(path), before);
-        EXPECT_EQ(Names(dir.path), names);
+        EXPECT_EQ(FileNames(dir.path), names);
     }
 }
 
@@ -277,12 +268,12 @@ TEST(ProfileStringWrite, UnwritablePlacesGiveZeroAndChangeNothing) {
     EXPECT_FALSE(fs::exists(dir.path + "no"));
 
     const std::string folder = dir.path + "Protocols";
-    const std::vector<std::string> inside = Names(folder);
-    const std::vector<std::string> beside = Names(dir.path);
+    const std::vector<std::string> inside = FileNames(folder);
+    const std::vector<std::string> beside = FileNames(dir.path);
     EXPECT_EQ(WriteProfileString("A", "K", "v", folder), 0);
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_EQ(Names(folder), inside);
-    EXPECT_EQ(Names(dir.path), beside);
+    EXPECT_EQ(FileNames(folder), inside);
+    EXPECT_EQ(FileNames(dir.path), beside);
 
     const std::string version = ReadFile("/proc/version");
     ASSERT_FALSE(version.empty());
@@ -297,7 +288,7 @@ TEST(ProfileStringWrite, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     const std::string path = dir.path + "Numbolix.ini";
     const std::string before = "[A]\nK=old\nX=1\n";
     dir.WriteSettings(before);
-    const std::vector<std::string> names = Names(dir.path);
+    const std::vector<std::string> names = FileNames(dir.path);
     const std::string big(4000, 'b');
 
     pid_t child = fork();
@@ -313,7 +304,7 @@ TEST(ProfileStringWrite, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write reported success";
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(Names(dir.path), names);
+    EXPECT_EQ(FileNames(dir.path), names);
 
     // Without the limit the same write goes through.
     EXPECT_EQ(WriteProfileString("A", "K", big.c_str(), path), 1);

@@ -29,20 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Content read less than a clock tick after a change is read again anyway;
 // waiting this long makes the next read rely on the file's identity alone.
 void LetTheClockTick() {
@@ -147,12 +133,12 @@ TEST(SettingsBatch, AKillAtAnyStepLeavesTheFileWhollyBeforeOrAfter) {
         auto state = [&] { return fs::exists(path) ? ReadFile(path) : "(no file)"; };
         setUp();
         const std::string before = state();
-        const std::vector<std::string> names = Names(dir.path);
+        const std::vector<std::string> names = FileNames(dir.path);
 
         WriterRun whole = RunWriter(path, "0");
         ASSERT_TRUE(WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0) << whole.steps;
         const std::string after = state();
-        const std::vector<std::string> namesAfter = Names(dir.path);
+        const std::vector<std::string> namesAfter = FileNames(dir.path);
         ASSERT_NE(after, before);
         const std::vector<std::string> steps = StepNames(whole.steps);
         const auto renameStep = std::find(steps.begin(), steps.end(), "rename");
@@ -178,7 +164,7 @@ TEST(SettingsBatch, AKillAtAnyStepLeavesTheFileWhollyBeforeOrAfter) {
                             : now == after ? "after"
                                            : "MIXED");
                 Platform_RemoveStrayTemporaries(path);
-                EXPECT_EQ(Names(dir.path), renamed ? namesAfter : names);
+                EXPECT_EQ(FileNames(dir.path), renamed ? namesAfter : names);
             }
         }
     }
@@ -433,7 +419,7 @@ TEST(SettingsPermissions, AFileTheUserMayNotWriteStaysByteForByte) {
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(IniReadInt("GENERAL", "RUN_COUNT", "0", own), 5);
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"Numbolix.ini", "own.ini"}));
+    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"Numbolix.ini", "own.ini"}));
 }
 
 struct OwnerCase {

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "program_dir.h"
+
 namespace {
 const char* const kFiller = ".filler";
 }  // namespace
@@ -53,15 +55,9 @@ void FullDisk::Free() const {
 }
 
 std::string FullDisk::Read(const std::string& relative) const {
-    std::ifstream in(path + relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFile(path + relative);
 }
 
 void FullDisk::Write(const std::string& relative, const std::string& text) const {
-    std::filesystem::create_directories(std::filesystem::path(path + relative).parent_path());
-    std::ofstream out(path + relative, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) throw std::runtime_error("cannot write " + relative);
+    if (!WriteFile(path + relative, text)) throw std::runtime_error("cannot write " + relative);
 }

@@ -2,7 +2,9 @@
 // again when the test ends, so tests never touch data/ nor each other.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 struct TempProgramDir {
     TempProgramDir();  // copies data/ into a new folder below $TMPDIR
@@ -27,3 +29,11 @@ std::string RuntimeDir();
 
 // The bytes of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+// Replaces the file with `text`, making its folders first; false when that fails.
+bool WriteFile(const std::string& path, const std::string& text);
+// Every regular file below `root`, by path relative to it, with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& root);
+// The names in a folder, sorted.
+std::vector<std::string> FileNames(const std::string& folder);
+// The permission bits of the path itself (a link's own); 0 when it is missing.
+unsigned ModeOf(const std::string& path);

@@ -305,6 +305,20 @@ void XServer::CloseWindow(XWindow window) {
     XSync(connection, False);
 }
 
+int RunCommand(const std::vector<std::string>& arguments, std::string* output) {
+    std::string capture =
+        (std::filesystem::temp_directory_path() / "numbolix-command-XXXXXX").string();
+    const int fd = mkostemp(capture.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    const pid_t pid = Spawn(arguments, EnvironmentWith({}, {}), fd, fd, -1, -1, nullptr);
+    close(fd);
+    int status = 0;
+    const bool waited = pid > 0 && waitpid(pid, &status, 0) == pid;
+    if (output) *output = ReadFile(capture);
+    unlink(capture.c_str());
+    return waited ? WaitStatus(status) : -1;
+}
+
 int XServer::RunTool(const std::vector<std::string>& arguments) {
     pid_t tool =
         Spawn(arguments, EnvironmentWith({"DISPLAY=" + display}, {}), -1, -1, -1, -1, nullptr);

@@ -11,6 +11,12 @@
 
 #include "program_dir.h"
 
+// Runs `arguments` (the first a path or a name looked up in PATH) and waits.
+// Its exit status (127 when it could not be started, 128 + the signal that
+// ended it, -1 when it could not be waited for); standard output and error
+// together land in `output` when given.
+int RunCommand(const std::vector<std::string>& arguments, std::string* output = nullptr);
+
 using XWindow = unsigned long;  // an X window id; 0 for none
 
 struct WindowGeometry {

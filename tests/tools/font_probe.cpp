@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include "picture.h"
 
 int GlyphImage::Lit() const {
     int n = 0;
@@ -15,21 +15,11 @@ GlyphImage RenderCode(TTF_Font* font, int code) {
     const SDL_Color white = {255, 255, 255, 0};
     SDL_Surface* s = TTF_RenderGlyph_Blended(font, static_cast<Uint16>(code), white);
     if (s == nullptr) return image;
-    SDL_LockSurface(s);
-    image.width = s->w;
-    image.height = s->h;
-    for (int y = 0; y < s->h; ++y) {
-        for (int x = 0; x < s->w; ++x) {
-            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-            Uint32 pixel = 0;
-            std::memcpy(&pixel, row + x * s->format->BytesPerPixel, sizeof pixel);
-            Uint8 r = 0, g = 0, b = 0, a = 0;
-            SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
-            image.alpha.push_back(a);
-        }
-    }
-    SDL_UnlockSurface(s);
+    const Picture picture = PictureOf(s);
     SDL_FreeSurface(s);
+    image.width = picture.width;
+    image.height = picture.height;
+    for (const Rgba& pixel : picture.pixels) image.alpha.push_back(pixel.a);
     return image;
 }
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "install_support.h"
+#include "picture.h"
 #include "program_dir.h"
+#include "whole_program.h"
 
 namespace {
 

@@ -3,22 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "program_dir.h"
+#include "whole_program.h"
 
 namespace {
-
-std::vector<char> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const char* const kGenerated[] = {
     "Data/Fonts/ASCII.fon",      "Data/Fonts/NewDOS.fon",      "Data/Palettes/EGA.dat",
@@ -26,31 +20,25 @@ const char* const kGenerated[] = {
 };
 
 TEST(MakeFonts, RegeneratesTheCommittedFilesExactly) {
-    char pattern[] = "/tmp/make-fonts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path out = pattern;
-    const std::string command = std::string("'") + MAKE_FONTS_EXE + "' '" + out.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    TempProgramDir dir;
+    const std::string out = dir.path + "remade/";
+    std::string output;
+    ASSERT_EQ(RunCommand({MAKE_FONTS_EXE, out}, &output), 0) << output;
     for (const char* file : kGenerated) {
-        const std::vector<char> committed = ReadBytes(SourceDir() + "/data/" + file);
-        const std::vector<char> generated = ReadBytes(out / file);
+        const std::string committed = ReadFile(SourceDir() + "/data/" + file);
+        const std::string generated = ReadFile(out + file);
         EXPECT_FALSE(committed.empty()) << file;
         EXPECT_TRUE(committed == generated)
             << file << ": committed " << committed.size() << " bytes, generated "
             << generated.size() << "; run tools/make-fonts.sh";
     }
-    std::filesystem::remove_all(out);
 }
 
 TEST(MakeFonts, FailsWithoutItsSourceFonts) {
-    char pattern[] = "/tmp/make-fonts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path out = pattern;
-    const std::string command = std::string("'") + MAKE_FONTS_EXE + "' '" + out.string() + "' '" +
-                                out.string() + "/no-such-dir' 2>/dev/null";
-    EXPECT_NE(std::system(command.c_str()), 0);
-    EXPECT_FALSE(std::filesystem::exists(out / "Data/Fonts/ASCII.fon"));
-    std::filesystem::remove_all(out);
+    TempProgramDir dir;
+    const std::string out = dir.path + "remade/";
+    EXPECT_NE(RunCommand({MAKE_FONTS_EXE, out, out + "no-such-dir"}), 0);
+    EXPECT_FALSE(std::filesystem::exists(out + "Data/Fonts/ASCII.fon"));
 }
 
 // The default palette is the standard EGA text palette in index order.

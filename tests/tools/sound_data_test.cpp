@@ -3,8 +3,6 @@
 // the same bytes again.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,8 +13,7 @@
 #include "program_dir.h"
 #include "sound_support.h"
 #include "vidl.h"
-
-extern char** environ;
+#include "whole_program.h"
 
 namespace fs = std::filesystem;
 
@@ -113,15 +110,8 @@ TEST_F(SoundTest, ShippedSetsFillTheirBanks) {
 TEST(SoundData, TheGeneratorRemakesTheTreeByteForByte) {
     TempProgramDir dir;
     const std::string out = dir.path + "Remade";
-    const char* argv[] = {MAKE_SOUNDS, out.c_str(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(
-        posix_spawn(&pid, MAKE_SOUNDS, nullptr, nullptr, const_cast<char* const*>(argv), environ),
-        0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::string output;
+    ASSERT_EQ(RunCommand({MAKE_SOUNDS, out}, &output), 0) << output;
 
     const auto shipped = WavFiles(SoundTree());
     const auto remade = WavFiles(out);

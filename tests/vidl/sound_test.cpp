@@ -37,11 +37,6 @@ int LiveSoundThreads() {
     return Vidl_SoundThreadCount();
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 struct BankCase {
     const char* name;
     int wavs;       // "wNNN.wav", file i holding 200 + i frames
@@ -83,7 +78,7 @@ TEST_P(BankTest, LoadsFilesInListingOrderWithoutGaps) {
             frames[name] = 200 + i;
         }
         for (int i = 0; i < c.textFiles; ++i) {
-            WriteText(folder + "text" + std::to_string(i) + (i % 2 ? ".wav" : ".txt"),
+            WriteFile(folder + "text" + std::to_string(i) + (i % 2 ? ".wav" : ".txt"),
                       "kein Klang\n");
         }
         if (c.subfolder) {
@@ -193,7 +188,7 @@ TEST_F(SoundTest, TheSameEffectTwiceOverlapsOnTwoChannels) {
 
 TEST_F(SoundTest, AFileThatDoesNotLoadPlaysNothing) {
     TempProgramDir dir;
-    WriteText(dir.path + "text.wav", "kein Klang\n");
+    WriteFile(dir.path + "text.wav", "kein Klang\n");
     // Nobody writes the FIFO and /dev/zero never ends: neither may hold the caller.
     ASSERT_EQ(mkfifo((dir.path + "pipe.wav").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", dir.path + "zero.wav");
