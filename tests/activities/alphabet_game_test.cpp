@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
+#include "pushed_keys.h"
 #include "settings.h"
 #include "sound_support.h"
 #include "text_match.h"
@@ -42,7 +43,7 @@ UiStep WaitingForKey() {
 }
 
 UiStep Letter(char c) {
-    return Key(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c, c);
+    return Key(KeySymbolOf(c), c);
 }
 
 void AddKey(UiScript& steps, const UiStep& key) {
@@ -229,9 +230,9 @@ TEST_F(AlphabetGame, RightAndWrongSounds) {
     };
     UiScript steps;
     AddKey(steps, Letter('b'));
-    for (const UiStep& step : listen()) steps.push_back(step);
+    steps = Steps({steps, listen()});
     AddKey(steps, Letter('x'));
-    for (const UiStep& step : listen()) steps.push_back(step);
+    steps = Steps({steps, listen()});
     AddAbort(steps);
     Play(steps);
     EXPECT_EQ(heard, (std::vector<int>{kRightFrames, kWrongFrames}));

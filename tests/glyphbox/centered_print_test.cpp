@@ -5,24 +5,13 @@
 #include <vector>
 
 #include "glyphbox.h"
+#include "ui_driver.h"
 
 namespace {
 void MakeScreen(int width, int height) {
     ScreenBuffer.width = width;
     ScreenBuffer.height = height;
     ScreenBuffer.cells.assign(static_cast<size_t>(width) * height, Cell{65, 3, 5, 1});
-}
-
-std::string Row(int y) {
-    std::string text;
-    for (int x = 0; x < ScreenBuffer.width; ++x) {
-        text += static_cast<char>(ScreenBuffer.cells[x + y * ScreenBuffer.width].character);
-    }
-    return text;
-}
-
-const Cell& At(int x, int y) {
-    return ScreenBuffer.cells[x + y * ScreenBuffer.width];
 }
 }  // namespace
 
@@ -41,7 +30,7 @@ TEST(PrintCentered, StartsAtHalfTheFreeWidthTruncated) {
     for (const Case& c : cases) {
         MakeScreen(c.width, 3);
         PrintCentered(1, c.text, -1, -1);
-        const std::string row = Row(1);
+        const std::string row = RowText(ScreenBuffer.cells, 1);
         EXPECT_EQ(row.find('x'), static_cast<size_t>(c.column)) << c.text.size();
         EXPECT_EQ(row.rfind('x'), static_cast<size_t>(c.column) + c.text.size() - 1);
     }
@@ -50,22 +39,22 @@ TEST(PrintCentered, StartsAtHalfTheFreeWidthTruncated) {
 TEST(PrintCentered, KeepsColoursOfMinusOneAndClearsBlink) {
     MakeScreen(20, 3);
     PrintCentered(0, "ab", -1, -1);
-    EXPECT_EQ(At(9, 0).character, 'a');
-    EXPECT_EQ(At(9, 0).foreground, 3);
-    EXPECT_EQ(At(9, 0).background, 5);
-    EXPECT_EQ(At(9, 0).blink, 0);
+    EXPECT_EQ(CellAt(9, 0).character, 'a');
+    EXPECT_EQ(CellAt(9, 0).foreground, 3);
+    EXPECT_EQ(CellAt(9, 0).background, 5);
+    EXPECT_EQ(CellAt(9, 0).blink, 0);
     PrintCentered(2, "ab", 15, -1);
-    EXPECT_EQ(At(10, 2).foreground, 15);
-    EXPECT_EQ(At(10, 2).background, 5);
+    EXPECT_EQ(CellAt(10, 2).foreground, 15);
+    EXPECT_EQ(CellAt(10, 2).background, 5);
 }
 
 TEST(PrintCentered, CutsATextWiderThanTheScreenAtTheRightEdge) {
     MakeScreen(10, 2);
     const std::vector<Cell> before = ScreenBuffer.cells;
     PrintCentered(0, "HALLO SEHR LANGER NAME", -1, -1);
-    EXPECT_EQ(Row(0), "HALLO SEHR");
+    EXPECT_EQ(RowText(ScreenBuffer.cells, 0), "HALLO SEHR");
     // The row below is untouched: nothing wrapped or spilled.
-    for (int x = 0; x < 10; ++x) EXPECT_EQ(At(x, 1).character, before[x + 10].character);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(CellAt(x, 1).character, before[x + 10].character);
 }
 
 TEST(FillScreenBackground, ShadeBlockSixOnTwoEverywhere) {

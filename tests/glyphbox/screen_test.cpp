@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyphbox.h"
+#include "ui_driver.h"
 
 namespace {
 constexpr Cell kFill = {0, 15, 0, 0};
@@ -14,10 +15,6 @@ constexpr Cell kFill = {0, 15, 0, 0};
 class Screen : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(Glyphbox_CreateBuffer(80, 50, 0, 15, 0), 1); }
-    static const Cell& At(int x, int y) {
-        return ScreenBuffer.cells[static_cast<size_t>(y) * static_cast<size_t>(ScreenBuffer.width) +
-                                  static_cast<size_t>(x)];
-    }
     // Every cell except those listed still holds the fill.
     static void ExpectUntouchedExcept(const std::vector<std::pair<int, int>>& written) {
         for (int y = 0; y < ScreenBuffer.height; ++y) {
@@ -25,7 +22,7 @@ protected:
                 bool listed = false;
                 for (const auto& [wx, wy] : written) listed = listed || (wx == x && wy == y);
                 if (listed) continue;
-                const Cell& cell = At(x, y);
+                const Cell& cell = CellAt(x, y);
                 ASSERT_EQ(cell.character, kFill.character) << x << "," << y;
                 ASSERT_EQ(cell.foreground, kFill.foreground) << x << "," << y;
                 ASSERT_EQ(cell.background, kFill.background) << x << "," << y;
@@ -57,10 +54,11 @@ TEST_F(Screen, PrintWritesOnlyWhatFitsLeftOfTheRightEdge) {
         for (size_t i = 0; i < c.expected.size(); ++i) {
             const int x = c.x + static_cast<int>(i);
             written.emplace_back(x, c.y);
-            EXPECT_EQ(At(x, c.y).character, static_cast<unsigned char>(c.expected[i])) << c.text;
-            EXPECT_EQ(At(x, c.y).foreground, 4);
-            EXPECT_EQ(At(x, c.y).background, 1);
-            EXPECT_EQ(At(x, c.y).blink, 2);
+            EXPECT_EQ(CellAt(x, c.y).character, static_cast<unsigned char>(c.expected[i]))
+                << c.text;
+            EXPECT_EQ(CellAt(x, c.y).foreground, 4);
+            EXPECT_EQ(CellAt(x, c.y).background, 1);
+            EXPECT_EQ(CellAt(x, c.y).blink, 2);
         }
         ExpectUntouchedExcept(written);
     }
@@ -68,20 +66,20 @@ TEST_F(Screen, PrintWritesOnlyWhatFitsLeftOfTheRightEdge) {
 
 TEST_F(Screen, PrintTakesBytesAsCodesAbove127) {
     Glyphbox_Print("\x84\xDB", 0, 0, -1, -1, 0);
-    EXPECT_EQ(At(0, 0).character, 132);
-    EXPECT_EQ(At(1, 0).character, 219);
+    EXPECT_EQ(CellAt(0, 0).character, 132);
+    EXPECT_EQ(CellAt(1, 0).character, 219);
 }
 
 TEST_F(Screen, PutCellKeepsColoursOfMinusOneAndAlwaysSetsBlink) {
     Glyphbox_PutCell(65, 5, 5, 4, 1, 2);
     Glyphbox_PutCell(66, 5, 5, -1, -1, 0);
-    EXPECT_EQ(At(5, 5).character, 66);
-    EXPECT_EQ(At(5, 5).foreground, 4);
-    EXPECT_EQ(At(5, 5).background, 1);
-    EXPECT_EQ(At(5, 5).blink, 0);
+    EXPECT_EQ(CellAt(5, 5).character, 66);
+    EXPECT_EQ(CellAt(5, 5).foreground, 4);
+    EXPECT_EQ(CellAt(5, 5).background, 1);
+    EXPECT_EQ(CellAt(5, 5).blink, 0);
     Glyphbox_SetColors(5, 5, -1, 7);
-    EXPECT_EQ(At(5, 5).foreground, 4);
-    EXPECT_EQ(At(5, 5).background, 7);
+    EXPECT_EQ(CellAt(5, 5).foreground, 4);
+    EXPECT_EQ(CellAt(5, 5).background, 7);
     EXPECT_EQ(Glyphbox_GetForeground(5, 5), 4);
     EXPECT_EQ(Glyphbox_GetBackground(5, 5), 7);
 }
@@ -91,7 +89,7 @@ TEST_F(Screen, PutCellClippedOutsideChangesNothing) {
     for (const auto& p : outside) Glyphbox_PutCellClipped(65, p[0], p[1], 4, 1, 1);
     ExpectUntouchedExcept({});
     Glyphbox_PutCellClipped(65, 79, 49, 4, 1, 1);
-    EXPECT_EQ(At(79, 49).character, 65);
+    EXPECT_EQ(CellAt(79, 49).character, 65);
 }
 
 struct RectCase {
@@ -114,9 +112,9 @@ TEST_F(Screen, FillRectIncludesBothCornersAndNothingWhenReversed) {
         for (int y = c.y1; y <= c.y2; ++y) {
             for (int x = c.x1; x <= c.x2; ++x) {
                 written.emplace_back(x, y);
-                EXPECT_EQ(At(x, y).character, 177);
-                EXPECT_EQ(At(x, y).foreground, 6);
-                EXPECT_EQ(At(x, y).background, 2);
+                EXPECT_EQ(CellAt(x, y).character, 177);
+                EXPECT_EQ(CellAt(x, y).foreground, 6);
+                EXPECT_EQ(CellAt(x, y).background, 2);
             }
         }
         EXPECT_EQ(static_cast<int>(written.size()), c.cells);
@@ -131,12 +129,12 @@ TEST_F(Screen, HLineAndColorRunWithNoCountWriteNothing) {
     ExpectUntouchedExcept({});
     Glyphbox_Print("abc", 3, 3, 7, 0, 0);
     Glyphbox_HColorRun(4, -1, 2, 3, 3, 2);
-    EXPECT_EQ(At(3, 3).character, 'a');
-    EXPECT_EQ(At(4, 3).foreground, 4);
-    EXPECT_EQ(At(4, 3).background, 0);
-    EXPECT_EQ(At(4, 3).blink, 2);
-    EXPECT_EQ(At(5, 3).foreground, 7);
-    EXPECT_EQ(At(5, 3).blink, 0);
+    EXPECT_EQ(CellAt(3, 3).character, 'a');
+    EXPECT_EQ(CellAt(4, 3).foreground, 4);
+    EXPECT_EQ(CellAt(4, 3).background, 0);
+    EXPECT_EQ(CellAt(4, 3).blink, 2);
+    EXPECT_EQ(CellAt(5, 3).foreground, 7);
+    EXPECT_EQ(CellAt(5, 3).blink, 0);
 }
 
 TEST_F(Screen, GeometryBeyondTheScreenWritesOnlyCellsOnIt) {
@@ -151,18 +149,18 @@ TEST_F(Screen, GeometryBeyondTheScreenWritesOnlyCellsOnIt) {
     std::vector<std::pair<int, int>> written;
     for (int x = 0; x < 80; ++x) {
         written.emplace_back(x, 2);
-        EXPECT_EQ(At(x, 2).character, 65);
+        EXPECT_EQ(CellAt(x, 2).character, 65);
     }
     for (int y = 0; y < 2; ++y) {
         for (int x = 78; x < 80; ++x) {
             written.emplace_back(x, y);
-            EXPECT_EQ(At(x, y).character, 67);
+            EXPECT_EQ(CellAt(x, y).character, 67);
         }
     }
     written.emplace_back(0, 5);
     written.emplace_back(1, 5);
-    EXPECT_EQ(At(0, 5).character, 'y');
-    EXPECT_EQ(At(1, 5).character, 'z');
+    EXPECT_EQ(CellAt(0, 5).character, 'y');
+    EXPECT_EQ(CellAt(1, 5).character, 'z');
     ExpectUntouchedExcept(written);
 }
 
@@ -186,8 +184,8 @@ TEST_F(Screen, CharTableWrapsAtPerRowAndReportsTheLastCell) {
         const int x = 1 + code % 78;
         const int y = 1 + code / 78;
         written.emplace_back(x, y);
-        ASSERT_EQ(At(x, y).character, code);
-        ASSERT_EQ(At(x, y).background, 1);
+        ASSERT_EQ(CellAt(x, y).character, code);
+        ASSERT_EQ(CellAt(x, y).background, 1);
     }
     ExpectUntouchedExcept(written);
 }
@@ -202,9 +200,9 @@ TEST_F(Screen, CharTableTakesGivenCodesAndPutsEachOnItsRowWhenPerRowIsZero) {
     // The row check comes before each write, so even the first code moves down.
     EXPECT_EQ(lastX, 2);
     EXPECT_EQ(lastY, 5 + 256);
-    for (int j = 0; j < 256; ++j) ASSERT_EQ(At(2, 6 + j).character, 255 - j);
-    EXPECT_EQ(At(2, 5).character, 0);
-    EXPECT_EQ(At(3, 6).character, 0);
+    for (int j = 0; j < 256; ++j) ASSERT_EQ(CellAt(2, 6 + j).character, 255 - j);
+    EXPECT_EQ(CellAt(2, 5).character, 0);
+    EXPECT_EQ(CellAt(3, 6).character, 0);
 }
 
 TEST_F(Screen, ColorBlocksStopAtTheBottomAndClipAtTheRight) {
@@ -213,20 +211,20 @@ TEST_F(Screen, ColorBlocksStopAtTheBottomAndClipAtTheRight) {
         for (int b = 0; b < 16; ++b) {
             const int shades[4] = {178, 177, 176, 32};
             for (int k = 0; k < 4; ++k) {
-                const Cell& cell = At(4 * b + k, 45 + f);
+                const Cell& cell = CellAt(4 * b + k, 45 + f);
                 ASSERT_EQ(cell.character, shades[k]);
                 ASSERT_EQ(cell.foreground, f);
                 ASSERT_EQ(cell.background, b);
             }
         }
     }
-    EXPECT_EQ(At(64, 45).character, 0);  // the pattern is 64 columns wide
-    EXPECT_EQ(At(0, 44).character, 0);
+    EXPECT_EQ(CellAt(64, 45).character, 0);  // the pattern is 64 columns wide
+    EXPECT_EQ(CellAt(0, 44).character, 0);
 
     SetUp();
-    Glyphbox_PrintColorBlocks(30, 0);     // half of it lies beyond column 79
-    EXPECT_EQ(At(79, 0).character, 177);  // column 30 + 49: block 12, second shade
-    EXPECT_EQ(At(79, 15).foreground, 15);
-    EXPECT_EQ(At(30, 16).character, 0);  // 16 rows only
+    Glyphbox_PrintColorBlocks(30, 0);         // half of it lies beyond column 79
+    EXPECT_EQ(CellAt(79, 0).character, 177);  // column 30 + 49: block 12, second shade
+    EXPECT_EQ(CellAt(79, 15).foreground, 15);
+    EXPECT_EQ(CellAt(30, 16).character, 0);  // 16 rows only
 }
 }  // namespace

@@ -52,14 +52,11 @@ protected:
 
 TEST_F(JournalScreens, DiaryEntryOfBlanksIsWrittenNotedAndConfirmed) {
     int soundsAtConfirmation = -1;
-    UiScript steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
-    for (const UiStep& key : Type("   ")) steps.push_back(key);
-    steps.push_back(Return());
-    steps.push_back(WaitFor("Gespeichert!"));
-    steps.push_back(Call([&] { soundsAtConfirmation = Vidl_SoundThreadCount(); }));
-    steps.push_back(Snap());
-    steps.push_back(Return());
-    RunScript(steps);
+    RunScript(
+        Steps({{WaitFor("Schreibe etwas in dein Tagebuch :")},
+               Type("   "),
+               {Return(), WaitFor("Gespeichert!"),
+                Call([&] { soundsAtConfirmation = Vidl_SoundThreadCount(); }), Snap(), Return()}}));
     WriteDiaryEntry();
     ASSERT_TRUE(ScriptDone()) << ScriptFailure();
 
@@ -99,10 +96,7 @@ TEST_F(JournalScreens, LeavingTheDiaryUnconfirmedWritesAndShowsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        UiScript steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
-        for (const UiStep& key : Type("hallo")) steps.push_back(key);
-        steps.insert(steps.end(), c.leave.begin(), c.leave.end());
-        RunScript(steps);
+        RunScript(Steps({{WaitFor("Schreibe etwas in dein Tagebuch :")}, Type("hallo"), c.leave}));
         WriteDiaryEntry();
         // Any box after the input box would wait for a key the script never sends.
         ASSERT_TRUE(ScriptDone()) << ScriptFailure();
@@ -115,14 +109,10 @@ TEST_F(JournalScreens, LeavingTheDiaryUnconfirmedWritesAndShowsNothing) {
 TEST_F(JournalScreens, MissingDiaryFolderShowsTheErrorAndSkipsTheRest) {
     fs::remove_all(dir.path + "Diaries");
     int soundsAtError = -1;
-    UiScript steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
-    for (const UiStep& key : Type("x")) steps.push_back(key);
-    steps.push_back(Return());
-    steps.push_back(WaitFor("Tagebuch kann nicht geschrieben werden!"));
-    steps.push_back(Call([&] { soundsAtError = Vidl_SoundThreadCount(); }));
-    steps.push_back(Snap());
-    steps.push_back(Return());
-    RunScript(steps);
+    RunScript(Steps({{WaitFor("Schreibe etwas in dein Tagebuch :")},
+                     Type("x"),
+                     {Return(), WaitFor("Tagebuch kann nicht geschrieben werden!"),
+                      Call([&] { soundsAtError = Vidl_SoundThreadCount(); }), Snap(), Return()}}));
     WriteDiaryEntry();
     ASSERT_TRUE(ScriptDone()) << ScriptFailure();
 
@@ -221,13 +211,10 @@ TEST_F(JournalScreens, AFullDiskShowsOneErrorAndLeavesTheDiaryWhole) {
     disk.Write("Diaries/ANNA.txt", diary);
     disk.Write("Protocols/ANNA.txt", "");
     disk.Fill();
-    UiScript steps = {WaitFor("Schreibe etwas in dein Tagebuch :")};
-    for (const UiStep& key : Type("zweiterversuch")) steps.push_back(key);
-    steps.push_back(Return());
-    steps.push_back(WaitFor("Tagebuch kann nicht geschrieben werden!"));
-    steps.push_back(Snap());
-    steps.push_back(Return());
-    RunScript(steps);
+    RunScript(
+        Steps({{WaitFor("Schreibe etwas in dein Tagebuch :")},
+               Type("zweiterversuch"),
+               {Return(), WaitFor("Tagebuch kann nicht geschrieben werden!"), Snap(), Return()}}));
     WriteDiaryEntry();
     ASSERT_TRUE(ScriptDone()) << ScriptFailure();
 

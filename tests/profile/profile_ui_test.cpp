@@ -174,12 +174,9 @@ TEST_F(ProfileScreens, NameBoxAsksAgainForEveryUnsafeNameAndSaysWhy) {
     };
     UiScript steps;
     for (const Case& c : cases) {
-        const auto answer = Steps({Answer(kNamePrompt, c.typed), {WaitFor(c.reason), Return()}});
-        steps.insert(steps.end(), answer.begin(), answer.end());
+        steps = Steps({steps, Answer(kNamePrompt, c.typed), {WaitFor(c.reason), Return()}});
     }
-    const auto last = Answer(kNamePrompt, "ben");
-    steps.insert(steps.end(), last.begin(), last.end());
-    RunScript(steps);
+    RunScript(Steps({steps, Answer(kNamePrompt, "ben")}));
     ChangePlayerName(0);
     ASSERT_TRUE(ScriptDone()) << ScriptFailure();
     EXPECT_EQ(PlayerName, "BEN");
