@@ -9,17 +9,19 @@
 #include <vector>
 
 #include "base.h"
+#include "drawn_ahead.h"
 #include "drills.h"
 #include "score_store.h"
 
 namespace {
-// The generator worked out here again, apart from the program's.
-struct Lcg {
-    uint32_t state;
-    int Next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7fffu);
-    }
+// The shared generator's values from `seed` on: the reference model below
+// draws from this tape while the catalogue draws from the generator itself,
+// so every draw and redraw is matched one for one.
+struct Tape {
+    Tape(uint32_t seed, size_t length) : values(DrawnAhead(seed, length)) {}
+    int Next() { return values.at(taken++); }
+    std::vector<int> values;
+    size_t taken = 0;
 };
 
 // How one operand is drawn, and every value it can take.
@@ -40,20 +42,20 @@ Operand Fixed(int n) {
     return {Pattern::kFixed, n};
 }
 
-int DrawOperand(const Operand& operand, Lcg& lcg) {
+int DrawOperand(const Operand& operand, Tape& tape) {
     switch (operand.pattern) {
         case Pattern::kD:
-            return lcg.Next() % operand.n;
+            return tape.Next() % operand.n;
         case Pattern::kTens9:
-            return 10 * (lcg.Next() % 9) + 10;
+            return 10 * (tape.Next() % 9) + 10;
         case Pattern::kTens10:
-            return 10 * (lcg.Next() % 10) + 10;
+            return 10 * (tape.Next() % 10) + 10;
         case Pattern::kFifteenOrFive:
-            return lcg.Next() % 101 <= 50 ? 15 : 5;
+            return tape.Next() % 101 <= 50 ? 15 : 5;
         case Pattern::kTenOrFive:
-            return lcg.Next() % 101 <= 50 ? 10 : 5;
+            return tape.Next() % 101 <= 50 ? 10 : 5;
         case Pattern::kSign:
-            return lcg.Next() % 2;
+            return tape.Next() % 2;
         case Pattern::kFixed:
             return operand.n;
     }
@@ -269,13 +271,13 @@ std::map<std::string, int> AllTasks(const RuleCase& rule) {
 
 // The next task as the rule's draw order makes it.
 struct Reference {
-    Lcg lcg;
+    Tape& tape;
     bool hasPrevious = false;
     Ops previous;
     DrillTask Next(const RuleCase& rule) {
         for (;;) {
             Ops ops;
-            for (const Operand& operand : rule.draws) ops.push_back(DrawOperand(operand, lcg));
+            for (const Operand& operand : rule.draws) ops.push_back(DrawOperand(operand, tape));
             if (!rule.accept(ops)) continue;
             if (hasPrevious && rule.memory == Memory::kPair && ops == previous) continue;
             if (hasPrevious && rule.memory == Memory::kFirst && ops[0] == previous[0]) continue;
@@ -382,32 +384,30 @@ TEST(DrillCatalogue, RejectedTasksNeverOccur) {
     }
 }
 
-// The first draws from seed 12345, by hand:
-//   12345 * 214013 + 2531011 = 2644521496, >> 16 = 40352, & 0x7fff = 7584
-//   2644521496 * 214013 + 2531011 mod 2^32 = 1255958651, >> 16 & 0x7fff = 19164
-// so "Plus bis 100 einfach" asks 7584 % 101 = 9 plus 19164 % 11 = 2.
+// The generator's first draws from seed 12345 are 7584 and 19164 (base_test
+// checks the generator), so "Plus bis 100 einfach" asks 7584 % 101 = 9 plus
+// 19164 % 11 = 2.
 TEST(DrillCatalogue, FirstTaskFromAKnownSeed) {
-    SeedRandom(12345);
+    Tape tape(12345, 3);
+    ASSERT_EQ(tape.values[0], 7584);
+    ASSERT_EQ(tape.values[1], 19164);
     DrillTaskMemory memory;
     const DrillTask task = NextTask(*FindDrill("Plus bis 100 einfach"), memory);
     EXPECT_EQ(task.text, "9 + 2 =");
     EXPECT_EQ(task.answer, 11);
-    Lcg lcg{12345};
-    EXPECT_EQ(lcg.Next(), 7584);
-    EXPECT_EQ(lcg.Next(), 19164);
-    EXPECT_EQ(NextRandom(), lcg.Next());  // two draws taken, no more
+    EXPECT_EQ(NextRandom(), tape.values[2]);  // two draws taken, no more
 }
 
 // Operands are drawn in the listed order and a rejected attempt is drawn again
-// whole: the tasks match the generator worked out here, draw for draw.
+// whole: the tasks match the reference's, draw for draw.
 TEST(DrillCatalogue, DrawOrderAndRedrawsFollowTheGenerator) {
     const std::vector<RuleCase> cases = Cases();
     for (size_t i = 0; i < cases.size(); ++i) {
         const DrillSpec& drill = DrillCatalogue().at(i);
         SCOPED_TRACE(drill.name);
         for (const uint32_t seed : {1u, 4242u, 0xdeadbeefu}) {
-            SeedRandom(seed);
-            Reference reference{{seed}, false, {}};
+            Tape tape(seed, 200000);
+            Reference reference{tape, false, {}};
             DrillTaskMemory memory;
             for (int k = 0; k < 2000; ++k) {
                 if (k % DRILL_TASK_COUNT == 0) {
@@ -420,7 +420,7 @@ TEST(DrillCatalogue, DrawOrderAndRedrawsFollowTheGenerator) {
                 ASSERT_EQ(task.answer, expected.answer);
             }
             // The same number of draws was taken.
-            ASSERT_EQ(NextRandom(), reference.lcg.Next());
+            ASSERT_EQ(NextRandom(), tape.Next());
         }
     }
 }
@@ -442,22 +442,19 @@ TEST(DrillCatalogue, FirstTaskOfARunIsNeverRedrawn) {
         SCOPED_TRACE(rule.drill);
         int zeroStarts = 0;
         for (uint32_t seed = 1; seed <= 5000; ++seed) {
-            Lcg lcg{seed};
-            const int a = lcg.Next() % rule.range;
-            const int b = lcg.Next() % rule.range;
+            const Tape tape(seed, 3);
+            const int a = tape.values[0] % rule.range;
+            const int b = tape.values[1] % rule.range;
             const int drawsTaken = rule.pair ? 2 : 1;
-            Lcg after{seed};
-            for (int d = 0; d < drawsTaken; ++d) after.Next();
 
             // The previous run ended with this very task.
-            SeedRandom(seed);
             DrillTaskMemory previousRun;
             const DrillTask last = NextTask(drill, previousRun);
             SeedRandom(seed);
             DrillTaskMemory fresh;
             const DrillTask first = NextTask(drill, fresh);
             ASSERT_EQ(first.text, last.text) << "seed " << seed;
-            ASSERT_EQ(NextRandom(), after.Next()) << "seed " << seed;
+            ASSERT_EQ(NextRandom(), tape.values[drawsTaken]) << "seed " << seed;
             if (a == 0 && (!rule.pair || b == 0)) {
                 ++zeroStarts;
                 EXPECT_EQ(first.text.substr(0, 4), "0 \xF9 ") << "seed " << seed;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "program_dir.h"
 #include "program_session.h"
 
@@ -36,18 +37,11 @@ const char kFifoFontMessage[] =
 const std::string kWindowed = kWindowedSettings;
 const std::string kAnna = kWindowed + "PLAYER_NAME=ANNA\n";
 
-std::string Repeat(char c, size_t n) {
-    return std::string(n, c);
-}
-
 // 64 KiB of bytes of every value, line breaks and NULs included, the same each run.
 std::string BinaryJunk() {
     std::string junk;
-    uint32_t state = 12345;
-    for (int i = 0; i < 65536; ++i) {
-        state = state * 214013u + 2531011u;
-        junk += static_cast<char>(state >> 16);
-    }
+    SeedRandom(12345);
+    for (int i = 0; i < 65536; ++i) junk += static_cast<char>(NextRandom());
     return junk;
 }
 
@@ -165,7 +159,7 @@ const HostileCase kCases[] = {
     {"LongNameOnTheCommandLine",
      kAnna,
      nullptr,
-     {Repeat('a', 300)},
+     {std::string(300, 'a')},
      {},
      -1,
      "",
@@ -179,7 +173,7 @@ const HostileCase kCases[] = {
          }
      }},
     {"LongNameInTheFile",
-     kWindowed + "PLAYER_NAME=" + Repeat('A', 300) + "\n",
+     kWindowed + "PLAYER_NAME=" + std::string(300, 'A') + "\n",
      nullptr,
      {},
      {},
@@ -188,7 +182,7 @@ const HostileCase kCases[] = {
      "Hoechstens 16 Zeichen.",
      AnswerBenAndLeave},
     {"HundredThousandCharacterName",
-     kWindowed + "PLAYER_NAME=" + Repeat('A', 100000) + "\n",
+     kWindowed + "PLAYER_NAME=" + std::string(100000, 'A') + "\n",
      nullptr,
      {},
      {},
@@ -215,7 +209,7 @@ const HostileCase kCases[] = {
      "Bitte ohne Umlaute",
      AnswerBenAndLeave},
     {"HundredThousandCharacterLines",
-     "; " + Repeat('x', 100000) + "\n" + kAnna + "NOTE=" + Repeat('y', 100000) + "\n",
+     "; " + std::string(100000, 'x') + "\n" + kAnna + "NOTE=" + std::string(100000, 'y') + "\n",
      nullptr,
      {},
      {},

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base.h"
 #include "glyphbox.h"
 #include "program_dir.h"
 #include "vidl.h"
@@ -25,11 +26,10 @@ double Seconds(clockid_t clock) {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The same generator as tcod_frame.c, so both draw the same cells.
-unsigned state = 12345u;
+// The shared source from seed 12345 (main seeds it), which tcod_frame.c
+// retypes in C, so both draw the same cells.
 int Next() {
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
+    return NextRandom();
 }
 
 void ChangeCell() {
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     }
     const bool twoPass = argc > 2 && std::strcmp(argv[2], "two-pass") == 0;
     Glyphbox_UseCellCache(twoPass ? 0 : 1);
+    SeedRandom(12345u);
     for (int i = 0; i < kColumns * kRows; ++i) ChangeCell();
     // Warm up like the other side: the first frames fill caches.
     for (int i = 0; i < 20; ++i) {

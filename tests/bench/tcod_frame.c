@@ -36,7 +36,8 @@ static TCOD_Tileset* MakeTileset(void) {
   return tileset;
 }
 
-/* The same generator as frame_bench.cpp, so both draw the same cells. */
+/* base/random.cpp's generator from seed 12345, as frame_bench.cpp draws it:
+ * retyped in C, since this program links libtcod and none of our modules. */
 static unsigned state = 12345u;
 static int Next(void) {
   state = state * 214013u + 2531011u;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "console_fixture.h"
 #include "glyphbox.h"
 #include "vidl.h"
@@ -34,13 +35,10 @@ const ScreenCase kScreens[] = {
 
 constexpr int kSteps = 6;
 
-// One generator for both runs, so they build the same screens.
+// The shared source from one seed for both runs, so they build the same screens.
 struct Random {
-    uint32_t state;
-    int Next(int n) {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7FFF) % n;
-    }
+    explicit Random(uint32_t seed) { SeedRandom(seed); }
+    static int Next(int n) { return NextRandom() % n; }
 };
 
 // Step 0 sets every cell, later steps some hundreds and a block of equal

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -33,15 +35,12 @@ constexpr double kPeak = 0.8;
 
 using Samples = std::vector<double>;
 
-// Noise that is the same on every run and every machine.
+// Noise that is the same on every run and every machine: the trainer's random
+// source, seeded anew for each sound (one sound is made at a time).
 struct Noise {
-    uint32_t state;
-    explicit Noise(uint32_t seed) : state(seed) {}
+    explicit Noise(uint32_t seed) { SeedRandom(seed); }
     // -1 to 1.
-    double Next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<double>((state >> 16) & 0x7fffu) / 16383.5 - 1.0;
-    }
+    static double Next() { return static_cast<double>(NextRandom()) / 16383.5 - 1.0; }
     // 0 to 1.
     double Unit() { return (Next() + 1.0) / 2.0; }
 };
