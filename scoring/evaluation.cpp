@@ -187,12 +187,18 @@ void PlanScores(const ScoreKeys& keys, double percent, int grade, int elapsed,
 }
 }  // namespace
 
+std::vector<std::string> GradeComments(int grade, bool kind) {
+    if (grade < 1 || grade > 6) return {};
+    const std::vector<const char*>& lines =
+        (kind ? kKindComments : kComments)[static_cast<size_t>(grade - 1)];
+    return {lines.begin(), lines.end()};
+}
+
 std::string PickGradeComment(int grade) {
     if (grade < 1 || grade > 6) return "";
     // Any value but 0 is a parent asking for kindness, so it counts as 1.
     const bool kind = IniReadInt("GENERAL", "KIND_COMMENTS", "0", SettingsFile) != 0;
-    const std::vector<const char*>& lines =
-        (kind ? kKindComments : kComments)[static_cast<size_t>(grade - 1)];
+    const std::vector<std::string> lines = GradeComments(grade, kind);
     return lines[static_cast<size_t>(NextRandom()) % lines.size()];
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct DrillOutcome {
     std::string drillName;  // the menu text, e.g. "Plus bis 100 einfach"
@@ -40,3 +41,6 @@ void ShowEvaluation(const StoredEvaluation& stored);
 // One line of the grade's comment list, the encouraging one when GENERAL
 // KIND_COMMENTS is set; "" for a grade outside 1 to 6.
 std::string PickGradeComment(int grade);
+// The lines PickGradeComment draws from for `grade`, in order: the classic
+// list or, for `kind`, the encouraging one; empty for a grade outside 1 to 6.
+std::vector<std::string> GradeComments(int grade, bool kind);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base.h"
+#include "drawn_ahead.h"
 #include "evaluation.h"
 #include "full_disk.h"
 #include "platform.h"
@@ -15,60 +18,11 @@
 #include "vidl.h"
 
 namespace {
-const std::array<std::vector<std::string>, 6> kComments = {{
-    {"Perfekt!", "Super!", "Wow!", "Cool!", "Streber!", "Voll einfach!", "Das ist doch fuer Babys!",
-     "Das machst Du mit links!", "Bravo!", "Toll gemacht!", "Du bist der beste!"},
-    {"Gut, mach weiter so", "Gut gemacht", "Es geht noch besser!", "Fast alles richtig!",
-     "Uebung macht den Meister"},
-    {"Mittelgut", "Das kannst Du besser!", "Gib nicht auf!", "Reicht fuer einen KFZ-Mechaniker!",
-     "Konzentrieren!", "Nicht so schnell!"},
-    {"Nicht besonders gut", "Nur eine 4?", "Uebung macht den Meister", "4 schafft doch jeder!",
-     "Du brauchst Nachhilfe", "Versuche es nochmal"},
-    {"Schlecht", "Ueben, Ueben, Ueben!", "Na, keine Lust oder keine Ahnung?",
-     "Aller Anfang ist schwer", "Nimm die Zahlentafel", "Schwach", "Mathe kann man lernen",
-     "Vielleicht naechstes mal"},
-    {"Haha", "Loser!", "Idiot", "Du Stuemper!", "Versager", "Nachsitzen", "Fernsehverbot",
-     "Computerverbot", "Das gibt Aerger", "Sehr schlecht", "Du braucht Uebung!",
-     "Mann bist Du schlecht", "Bist wohl Anfaenger!", "Gib nicht auf!",
-     "Mathe ist ganz einfach oder ganz schwer!", "Denk nach oder lass es sein!",
-     "Frag Papa oder Mama wenn Du es nicht verstehst"},
-}};
-
-// What KIND_COMMENTS asks for instead; none of it may be a line from above.
-const std::array<std::vector<std::string>, 6> kKindComments = {{
-    {"Spitzenklasse!", "Ganz toll gerechnet!", "Du bist ein Rechenprofi!", "Hervorragend!",
-     "Klasse, weiter so!", "Wunderbar gemacht!", "Da kannst Du stolz sein!", "Ausgezeichnet!"},
-    {"Sehr gut gerechnet!", "Prima, fast alles richtig!", "Klasse Arbeit!",
-     "Du bist auf einem tollen Weg!", "Schoen gemacht!", "Das war richtig gut!"},
-    {"Gut gemacht, weiter so!", "Schon ganz ordentlich!", "Du bist auf einem guten Weg!",
-     "Mit etwas Uebung klappt es noch besser!", "Weiter ueben, dann wird es noch besser!"},
-    {"Mehr als die Haelfte geschafft!", "Jeder Versuch macht Dich besser!",
-     "Bleib dran, Du schaffst das!", "Schritt fuer Schritt wird es besser!",
-     "Probier es gleich noch einmal!", "Ueben macht stark!"},
-    {"Nicht aufgeben, Du lernst jeden Tag dazu!", "Beim naechsten Mal klappt es besser!",
-     "Lass Dir ruhig Zeit beim Rechnen!", "Die Zahlentafel kann Dir helfen!",
-     "Aus Fehlern lernt man!", "Du schaffst das, probier es nochmal!"},
-    {"Nicht traurig sein, das lernst Du noch!", "Jeder hat mal klein angefangen!",
-     "Toll, dass Du es versucht hast!", "Mama oder Papa helfen Dir gern!",
-     "Probier erst eine leichtere Uebung!", "Lass Dir Zeit, dann klappt es bald!",
-     "Morgen geht es bestimmt schon besser!"},
-}};
-
-// The generator's state after `seed` and its first value, worked out independently.
-uint32_t Step(uint32_t state) {
-    return state * 214013u + 2531011u;
-}
-int Draw(uint32_t state) {
-    return static_cast<int>((state >> 16) & 0x7fffu);
-}
-int FirstDraw(uint32_t seed) {
-    return Draw(Step(seed));
-}
-
+// The comment that a draw from `seed` picks for `grade`; leaves the shared
+// source seeded with `seed`, so the code under test draws the same number.
 std::string ExpectedComment(int grade, uint32_t seed, bool kind = false) {
-    const std::vector<std::string>& list =
-        (kind ? kKindComments : kComments)[static_cast<size_t>(grade - 1)];
-    return list[static_cast<size_t>(FirstDraw(seed)) % list.size()];
+    const std::vector<std::string> lines = GradeComments(grade, kind);
+    return lines.at(static_cast<size_t>(DrawnAhead(seed, 1)[0]) % lines.size());
 }
 
 const char* const kPlus = "Plus bis 100 einfach";
@@ -129,40 +83,122 @@ protected:
 };
 }  // namespace
 
-TEST(GradeComment, EveryLineOfEveryGradeByTheSharedRandomSource) {
+namespace {
+// Every line of the grade's list shows over many seeds, each the one that the
+// first number drawn picks, and no second number is drawn.
+void ExpectEveryLineDrawnByTheSharedSource(bool kind) {
+    TempProgramDir dir;
+    dir.Use();
+    dir.WriteSettings(kind ? "[GENERAL]\nKIND_COMMENTS=1   # only encouraging ones\n" : "");
     for (int grade = 1; grade <= 6; ++grade) {
-        const std::vector<std::string>& list = kComments[static_cast<size_t>(grade - 1)];
+        const std::vector<std::string> lines = GradeComments(grade, kind);
+        ASSERT_FALSE(lines.empty()) << grade;
         std::set<std::string> seen;
         for (uint32_t seed = 0; seed < 400; ++seed) {
-            SeedRandom(seed);
+            const std::vector<int> draws = DrawnAhead(seed, 2);
             const std::string comment = PickGradeComment(grade);
-            EXPECT_EQ(comment, ExpectedComment(grade, seed)) << grade << " " << seed;
+            EXPECT_EQ(comment, lines[static_cast<size_t>(draws[0]) % lines.size()])
+                << grade << " " << seed;
+            EXPECT_EQ(NextRandom(), draws[1]) << grade << " " << seed;
             seen.insert(comment);
         }
-        EXPECT_EQ(seen, std::set<std::string>(list.begin(), list.end())) << grade;
+        EXPECT_EQ(seen, std::set<std::string>(lines.begin(), lines.end())) << grade;
     }
 }
 
-TEST(GradeComment, KindSettingDrawsOnlyEncouragingLinesFromTheSameRandomSource) {
-    TempProgramDir dir;
-    dir.Use();
-    dir.WriteSettings("[GENERAL]\nKIND_COMMENTS=1   # only encouraging ones\n");
-    std::set<std::string> classic;
-    for (const std::vector<std::string>& list : kComments) classic.insert(list.begin(), list.end());
-    std::array<std::set<std::string>, 6> seen;
-    for (uint32_t i = 0; i < 1000; ++i) {
-        const int grade = static_cast<int>(i % 6) + 1;
-        SeedRandom(i);
-        const std::string comment = PickGradeComment(grade);
-        EXPECT_EQ(classic.count(comment), 0u) << comment;
-        EXPECT_EQ(comment, ExpectedComment(grade, i, true)) << grade << " " << i;
-        // One number drawn, as for the classic lines.
-        EXPECT_EQ(NextRandom(), Draw(Step(Step(i)))) << i;
-        seen[static_cast<size_t>(grade - 1)].insert(comment);
+std::set<std::string> AllLines(bool kind) {
+    std::set<std::string> all;
+    for (int grade = 1; grade <= 6; ++grade) {
+        const std::vector<std::string> lines = GradeComments(grade, kind);
+        all.insert(lines.begin(), lines.end());
     }
-    for (size_t g = 0; g < seen.size(); ++g) {
-        const std::vector<std::string>& list = kKindComments[g];
-        EXPECT_EQ(seen[g], std::set<std::string>(list.begin(), list.end())) << g + 1;
+    return all;
+}
+}  // namespace
+
+// Each list is told apart by its ends and length (the classic ones as the
+// trainer always had them), so a list given to the wrong grade or the two
+// kinds swapped show here.
+TEST(GradeComment, EachGradeHasItsOwnList) {
+    struct Case {
+        int grade;
+        bool kind;
+        const char* first;
+        const char* last;
+        size_t size;  // 0: several lines, as each kind list has
+    };
+    const Case cases[] = {
+        {1, false, "Perfekt!", "Du bist der beste!", 11},
+        {2, false, "Gut, mach weiter so", "Uebung macht den Meister", 5},
+        {3, false, "Mittelgut", "Nicht so schnell!", 6},
+        {4, false, "Nicht besonders gut", "Versuche es nochmal", 6},
+        {5, false, "Schlecht", "Vielleicht naechstes mal", 8},
+        {6, false, "Haha", "Frag Papa oder Mama wenn Du es nicht verstehst", 17},
+        {1, true, "Spitzenklasse!", "Ausgezeichnet!", 0},
+        {2, true, "Sehr gut gerechnet!", "Das war richtig gut!", 0},
+        {3, true, "Gut gemacht, weiter so!", "Weiter ueben, dann wird es noch besser!", 0},
+        {4, true, "Mehr als die Haelfte geschafft!", "Ueben macht stark!", 0},
+        {5, true, "Nicht aufgeben, Du lernst jeden Tag dazu!",
+         "Du schaffst das, probier es nochmal!", 0},
+        {6, true, "Nicht traurig sein, das lernst Du noch!",
+         "Morgen geht es bestimmt schon besser!", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.grade) + (c.kind ? " kind" : " classic"));
+        const std::vector<std::string> lines = GradeComments(c.grade, c.kind);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), c.first);
+        EXPECT_EQ(lines.back(), c.last);
+        if (c.size > 0) {
+            EXPECT_EQ(lines.size(), c.size);
+        } else {
+            EXPECT_GE(lines.size(), 5u);
+        }
+    }
+    // Two classic lines stand in two lists each, and count twice.
+    const auto count = [](int grade, const std::string& line) {
+        const std::vector<std::string> lines = GradeComments(grade, false);
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    EXPECT_EQ(count(2, "Uebung macht den Meister") + count(4, "Uebung macht den Meister"), 2);
+    EXPECT_EQ(count(3, "Gib nicht auf!") + count(6, "Gib nicht auf!"), 2);
+    for (const int grade : {0, 7, -1, INT32_MIN, INT32_MAX}) {
+        EXPECT_TRUE(GradeComments(grade, false).empty()) << grade;
+        EXPECT_TRUE(GradeComments(grade, true).empty()) << grade;
+    }
+}
+
+// The box shows a comment as one line of the code page's plain characters.
+TEST(GradeComment, EveryLineIsPlainTextOnOneLine) {
+    for (const bool kind : {false, true}) {
+        for (const std::string& line : AllLines(kind)) {
+            ASSERT_FALSE(line.empty());
+            EXPECT_NE(line.front(), ' ') << line;
+            EXPECT_NE(line.back(), ' ') << line;
+            for (const char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << line;
+        }
+    }
+}
+
+TEST(GradeComment, EveryLineOfEveryGradeByTheSharedRandomSource) {
+    ExpectEveryLineDrawnByTheSharedSource(false);
+}
+
+TEST(GradeComment, KindSettingDrawsOnlyEncouragingLinesFromTheSameRandomSource) {
+    ExpectEveryLineDrawnByTheSharedSource(true);
+}
+
+// No kind line is a classic one, nor carries the classic lines' teasing.
+TEST(GradeComment, KindListsHoldOnlyEncouragingLines) {
+    const std::set<std::string> classic = AllLines(false);
+    const char* const teasing[] = {"loser",   "idiot",     "versager",  "stuemper", "verbot",
+                                   "aerger",  "schlecht",  "schwach",   "haha",     "babys",
+                                   "streber", "nachhilfe", "nachsitzen"};
+    for (const std::string& line : AllLines(true)) {
+        EXPECT_EQ(classic.count(line), 0u) << line;
+        std::string lower = line;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* word : teasing) EXPECT_EQ(lower.find(word), std::string::npos) << line;
     }
 }
 
@@ -185,17 +221,54 @@ TEST(GradeComment, OnlyZeroOrNoSettingKeepsTheClassicLines) {
         dir.WriteSettings(c.settings);
         for (uint32_t seed = 0; seed < 60; ++seed) {
             const int grade = static_cast<int>(seed % 6) + 1;
-            SeedRandom(seed);
-            EXPECT_EQ(PickGradeComment(grade), ExpectedComment(grade, seed, c.kind)) << seed;
+            const std::string expected = ExpectedComment(grade, seed, c.kind);
+            EXPECT_EQ(PickGradeComment(grade), expected) << seed;
         }
     }
 }
 
 TEST(GradeComment, GradeOutsideTheScaleGivesNothingAndDrawsNothing) {
     for (const int grade : {0, 7, -1, INT32_MIN, INT32_MAX}) {
-        SeedRandom(77);
+        const int first = DrawnAhead(77, 1)[0];
         EXPECT_EQ(PickGradeComment(grade), "") << grade;
-        EXPECT_EQ(NextRandom(), FirstDraw(77)) << grade;
+        EXPECT_EQ(NextRandom(), first) << grade;
+    }
+}
+
+// Each row of the grade table from its lowest percentage, and the largest
+// percentage below it (hundredths of 10000 tasks), with its sound and colour.
+TEST_F(Evaluation, PercentToGradeSoundAndColourAtEveryBoundary) {
+    struct Case {
+        int correct, total;
+        int grade;
+        const char* sound;
+        int background;
+    };
+    const Case cases[] = {
+        {10, 10, 1, "Sounds/Schlagzeug 1.wav", 2},
+        {9, 10, 1, "Sounds/Schlagzeug 1.wav", 2},
+        {8999, 10000, 2, "Stimme/Jaah.wav", 2},
+        {8, 10, 2, "Stimme/Jaah.wav", 2},
+        {7999, 10000, 3, "Stimme/Gurgeln.wav", 6},
+        {16, 25, 3, "Stimme/Gurgeln.wav", 6},
+        {6399, 10000, 4, "Stimme/Lache verachtend.wav", 6},
+        {51, 100, 4, "Stimme/Lache verachtend.wav", 6},
+        {5099, 10000, 5, "Stimme/Schlabber.wav", 4},
+        {3, 10, 5, "Stimme/Schlabber.wav", 4},
+        {2999, 10000, 6, "Stimme/Oh no.wav", 4},
+        {1, 10000, 6, "Stimme/Oh no.wav", 4},
+        {0, 10, 6, "Stimme/Oh no.wav", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.correct) + " of " + std::to_string(c.total));
+        Reset();
+        const StoredEvaluation stored =
+            StoreEvaluation(Outcome(kPlus, c.correct, c.total - c.correct, 60));
+        EXPECT_NE(stored.resultText.find("\n\nDeine Note: " + std::to_string(c.grade) + "\n\n"),
+                  std::string::npos)
+            << stored.resultText;
+        EXPECT_EQ(stored.resultSound, c.sound);
+        EXPECT_EQ(stored.resultBackground, c.background);
     }
 }
 
@@ -591,12 +664,11 @@ TEST_F(Evaluation, EverythingIsStoredBeforeTheResultBoxShows) {
         std::string settingsShown;
         std::string protocolShown;
         std::vector<ShownBox> boxes;
-        UiScript steps = {WaitFor(kResult), Call([&] {
+        RunScript(Steps({{WaitFor(kResult), Call([&] {
                               settingsShown = dir.Read("Numbolix.ini");
                               protocolShown = dir.Read("Protocols/ANNA.txt");
-                          })};
-        for (const UiStep& step : DismissBoxes(c.shown, boxes)) steps.push_back(step);
-        RunScript(steps);
+                          })},
+                         DismissBoxes(c.shown, boxes)}));
         EvaluateDrill(Outcome(kPlus, c.correct, 20 - c.correct, c.seconds));
         ASSERT_TRUE(ScriptDone()) << ScriptFailure();
 
