@@ -101,6 +101,7 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
 
     vidl.screen = SDL_SetVideoMode(width, height, depth, videoFlags | SDL_OPENGL);
     if (!vidl.screen) return 0;
+    KeepGraphicsDriverLoaded();
     SDL_LockSurface(vidl.screen);
     SDL_FillRect(vidl.screen, nullptr, SDL_MapRGBA(vidl.screen->format, 0, 0, 0, 0));
     SDL_UnlockSurface(vidl.screen);

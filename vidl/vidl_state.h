@@ -22,3 +22,7 @@ extern VidlState vidl;
 
 // Empties the event queue, as every loop does on entry and Vidl_Init at its end.
 void DropQueuedEvents();
+
+// In a sanitizer build, keeps the OpenGL driver loaded once the window has a
+// context (see graphics_driver.cpp); nothing otherwise.
+void KeepGraphicsDriverLoaded();

@@ -85,6 +85,18 @@ std::map<std::string, std::string> FilesBelow(const std::string& root) {
     return files;
 }
 
+void ExpectSameFiles(const std::map<std::string, std::string>& made,
+                     const std::map<std::string, std::string>& committed) {
+    std::vector<std::string> madeNames, committedNames;
+    for (const auto& file : made) madeNames.push_back(file.first);
+    for (const auto& file : committed) committedNames.push_back(file.first);
+    EXPECT_EQ(madeNames, committedNames);
+    for (const auto& [name, bytes] : made) {
+        const auto it = committed.find(name);
+        if (it != committed.end()) EXPECT_TRUE(bytes == it->second) << name << " differs";
+    }
+}
+
 std::vector<std::string> FileNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {

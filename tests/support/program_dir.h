@@ -33,6 +33,10 @@ std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& text);
 // Every regular file below `root`, by path relative to it, with its bytes.
 std::map<std::string, std::string> FilesBelow(const std::string& root);
+// Fails the test when the two sets of files differ in their names or in any
+// file's bytes (a generator's output against the committed files).
+void ExpectSameFiles(const std::map<std::string, std::string>& made,
+                     const std::map<std::string, std::string>& committed);
 // The names in a folder, sorted.
 std::vector<std::string> FileNames(const std::string& folder);
 // The permission bits of the path itself (a link's own); 0 when it is missing.

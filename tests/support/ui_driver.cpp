@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "glyphbox.h"
-#include "graphics_driver.h"
 #include "pushed_keys.h"
 #include "vidl.h"
 #include "window_noise.h"
@@ -88,7 +87,6 @@ void OnFrame() {
 
 bool OpenTestWindow(int width, int height, int framesPerSecond) {
     if (Vidl_Init("Numbolix test", "", width, height, 0, 0, framesPerSecond, 0) != 1) return false;
-    PinGraphicsDriver();
     IgnoreWindowNoise();
     return true;
 }

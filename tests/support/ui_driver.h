@@ -15,8 +15,7 @@
 #include "glyphbox.h"
 
 // Vidl in a window of width x height on the test display, frames paced at
-// `framesPerSecond`; other test windows' noise ignored, the graphics driver
-// pinned (see window_noise.h, graphics_driver.h).
+// `framesPerSecond`; other test windows' noise ignored (see window_noise.h).
 bool OpenTestWindow(int width, int height, int framesPerSecond = 1000);
 
 // A test window of displayWidth x displayHeight and the console on the shipped

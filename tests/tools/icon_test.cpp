@@ -31,16 +31,7 @@ TEST(Icon, ThePainterRemakesTheCommittedFilesByteForByte) {
     const auto remade = LauncherIcons(root);
     const auto committed = LauncherIcons(SourceDir());
     ASSERT_FALSE(remade.empty());
-    std::vector<std::string> remadeNames, committedNames;
-    for (const auto& file : remade) remadeNames.push_back(file.first);
-    for (const auto& file : committed) committedNames.push_back(file.first);
-    EXPECT_EQ(remadeNames, committedNames);
-    for (const auto& [name, bytes] : remade) {
-        auto it = committed.find(name);
-        if (it != committed.end()) {
-            EXPECT_TRUE(bytes == it->second) << name << " differs";
-        }
-    }
+    ExpectSameFiles(remade, committed);
 }
 
 // The program loads its icon with IMG_Load; SDL_LoadBMP must agree, and each

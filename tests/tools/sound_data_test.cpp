@@ -31,12 +31,9 @@ unsigned Little(const std::string& b, size_t at, int bytes) {
 
 // Every WAV below `root`, by path relative to it.
 std::map<std::string, std::string> WavFiles(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".wav") {
-            files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path().string());
-        }
-    }
+    std::map<std::string, std::string> files = FilesBelow(root.string());
+    std::erase_if(files,
+                  [](const auto& file) { return fs::path(file.first).extension() != ".wav"; });
     return files;
 }
 
@@ -115,13 +112,5 @@ TEST(SoundData, TheGeneratorRemakesTheTreeByteForByte) {
 
     const auto shipped = WavFiles(SoundTree());
     const auto remade = WavFiles(out);
-    std::vector<std::string> shippedNames, remadeNames;
-    for (const auto& file : shipped) shippedNames.push_back(file.first);
-    for (const auto& file : remade) remadeNames.push_back(file.first);
-    EXPECT_EQ(remadeNames, shippedNames);
-    for (const auto& [name, bytes] : remade) {
-        auto it = shipped.find(name);
-        if (it == shipped.end()) continue;
-        EXPECT_TRUE(it->second == bytes) << name << " differs";
-    }
+    ExpectSameFiles(remade, shipped);
 }
