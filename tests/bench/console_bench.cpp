@@ -30,15 +30,15 @@ void FillFullScreen() {
     Glyphbox_SetCursorBlinkPhase(1);
 }
 
-bool StartConsole(int method) {
-    return Glyphbox_Init("Data/Fonts/ASCII.fon", method, 80, 50, 0, 15, 0) == 1;
+// False, with the benchmark marked as failed, when the console does not start.
+bool StartConsole(benchmark::State& state, int method) {
+    if (Glyphbox_Init("Data/Fonts/ASCII.fon", method, 80, 50, 0, 15, 0) == 1) return true;
+    state.SkipWithError("console did not start");
+    return false;
 }
 
 void BM_RenderFrame(benchmark::State& state) {
-    if (!StartConsole(3)) {
-        state.SkipWithError("console did not start");
-        return;
-    }
+    if (!StartConsole(state, 3)) return;
     FillFullScreen();
     while (state.KeepRunning()) {
         Glyphbox_Render(255);
@@ -50,10 +50,7 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Render and swap with no pacing: the frames a second the stack can give.
 void BM_FramesUnpaced(benchmark::State& state) {
-    if (!StartConsole(3)) {
-        state.SkipWithError("console did not start");
-        return;
-    }
+    if (!StartConsole(state, 3)) return;
     FillFullScreen();
     while (state.KeepRunning()) {
         Glyphbox_Render(255);
@@ -68,10 +65,7 @@ BENCHMARK(BM_FramesUnpaced)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ConsoleStart(benchmark::State& state) {
     const int method = static_cast<int>(state.range(0));
     while (state.KeepRunning()) {
-        if (!StartConsole(method)) {
-            state.SkipWithError("console did not start");
-            break;
-        }
+        if (!StartConsole(state, method)) break;
         glFinish();
         state.PauseTiming();
         Glyphbox_Quit();

@@ -24,6 +24,7 @@
 
 #include "fuzz_support.h"
 #include "ini_text.h"
+#include "platform.h"
 #include "settings.h"
 
 namespace {
@@ -193,7 +194,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (layer == 0 || layer == 3)
         CheckAgainstTheModel(before, section, key, value, limited, stored, after);
 
-    FUZZ_CHECK(FuzzListFolder(dir) == std::vector<std::string>(existsAfter ? 1 : 0, "Numbolix.ini"),
+    std::vector<std::string> names;
+    for (const DirectoryEntry& entry : Platform_ListDirectory(dir)) names.push_back(entry.name);
+    FUZZ_CHECK(names == std::vector<std::string>(existsAfter ? 1 : 0, "Numbolix.ini"),
                "left behind in the folder; " + details);
 
     if (stored == 0) {

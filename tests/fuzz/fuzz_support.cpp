@@ -1,11 +1,9 @@
 #include "fuzz_support.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,19 +57,6 @@ void FuzzWriteFile(const std::string& path, const std::string& bytes) {
         std::perror(path.c_str());
         std::abort();
     }
-}
-
-std::vector<std::string> FuzzListFolder(const std::string& path) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(path.c_str());
-    if (!dir) return names;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::vector<std::string> FuzzSplit(const uint8_t* data, size_t size, size_t count,

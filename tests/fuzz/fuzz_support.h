@@ -16,8 +16,6 @@ std::string FuzzReadFile(const std::string& path, bool* exists = nullptr);
 // Replaces the file with exactly these bytes; aborts when that fails, since
 // every later check would then test the wrong thing.
 void FuzzWriteFile(const std::string& path, const std::string& bytes);
-// The names in a folder, without "." and "..", sorted.
-std::vector<std::string> FuzzListFolder(const std::string& folder);
 
 // Cuts `count` fields off the front of the input at NUL bytes; a field the
 // input runs out before is empty. `rest` gets what follows the last field.

@@ -8,7 +8,6 @@
 //
 // DIR is a program directory (Numbolix.ini, Protocols/, Diaries/). The checks
 // read the files with a parser of their own, not with the code under test.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,18 +46,6 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return names;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-    return names;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -177,8 +164,8 @@ void CheckJournal(const std::string& path, const std::regex& entry, Problems& pr
 int Check(const std::string& shipped) {
     Problems problems;
     Platform_RemoveStrayTemporaries(SettingsFile);
-    for (const std::string& name : Names(DataDirectory)) {
-        if (name.find(".tmp") != std::string::npos) ++problems.stray;
+    for (const DirectoryEntry& entry : Platform_ListDirectory(DataDirectory)) {
+        if (entry.name.find(".tmp") != std::string::npos) ++problems.stray;
     }
 
     const std::string text = ReadFile(SettingsFile);
