@@ -29,15 +29,18 @@ std::string_view SkipSpace(std::string_view text) {
     return text.substr(i);
 }
 
+// Skips white space and one sign in front of a number; true for "-".
+bool TakeSign(std::string_view& text) {
+    text = SkipSpace(text);
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+    return negative;
+}
+
 // Decimal digits after optional white space and sign; what follows is ignored.
 // Numbers beyond the 32-bit range are clamped to it.
 int ToInt(std::string_view text) {
-    text = SkipSpace(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    const bool negative = TakeSign(text);
     int64_t magnitude = 0;
     const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
     for (char c : text) {
@@ -72,12 +75,7 @@ std::string_view DecimalNumber(std::string_view text) {
 
 // The decimal point is "." whatever locale the process runs in.
 double ToDouble(std::string_view text) {
-    text = SkipSpace(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    const bool negative = TakeSign(text);
     std::string number(DecimalNumber(text));
     if (number.empty()) return 0.0;
     static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
