@@ -41,12 +41,7 @@ TEST(DrillProgram, LosingTheDisplayAtTheResultEndsAtOnceWithTheResultSaved) {
     ProgramSession s(kSettings);
     ASSERT_TRUE(s.WaitForScreen("HALLO ANNA \u2665"));
     s.program.Key("Home Down Return");
-    for (int number = 1; number <= 20; ++number) {
-        ASSERT_TRUE(s.WaitForScreen("Aufgabe " + std::to_string(number) + " von 20"));
-        const ScreenTask task = TaskOnScreen(s.Screen());
-        ASSERT_TRUE(task.found) << s.Screen();
-        s.program.Key(KeysFor(std::to_string(task.answer)) + " Return");
-    }
+    for (int number = 1; number <= 20; ++number) ASSERT_TRUE(s.AnswerTask(number).found);
     ASSERT_TRUE(s.WaitForScreen("ERGEBNIS"));
 
     const auto killed = std::chrono::steady_clock::now();

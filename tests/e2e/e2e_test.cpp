@@ -51,15 +51,10 @@ std::vector<std::string> AnswerDrill(ProgramSession& s, const std::set<int>& wro
     std::vector<std::string> tasks;
     for (int k = 1; k <= 20; ++k) {
         SCOPED_TRACE("task " + std::to_string(k));
-        if (!s.WaitForScreen("Aufgabe " + std::to_string(k) + " von 20")) return tasks;
-        const ScreenTask task = TaskOnScreen(s.Screen());
-        if (!task.found) {
-            ADD_FAILURE() << "no task on the screen\n" << s.Screen();
-            return tasks;
-        }
-        tasks.push_back(task.text);
         const bool answerWrong = wrong.count(k) != 0;
-        s.program.Key(KeysFor(std::to_string(task.answer + (answerWrong ? 1 : 0))) + " Return");
+        const ScreenTask task = s.AnswerTask(k, answerWrong ? 1 : 0);
+        if (!task.found) return tasks;
+        tasks.push_back(task.text);
         if (answerWrong) {
             if (!s.WaitForScreen("Richtig ist " + std::to_string(task.answer) + " ")) return tasks;
             EXPECT_NE(s.Screen().find("Falsch"), std::string::npos) << s.Screen();
@@ -241,12 +236,9 @@ TEST(E2e, WrongAnswersAreCorrectedAndAnAbortedDrillIsOnlyLogged) {
     ASSERT_TRUE(s.ChooseMenuEntry("Malnehmen mit 7"));
     ASSERT_TRUE(s.WaitForScreen("MALNEHMEN MIT 7"));
     for (int k = 1; k <= 3; ++k) {
-        ASSERT_TRUE(s.WaitForScreen("Aufgabe " + std::to_string(k) + " von 20"));
-        const ScreenTask task = TaskOnScreen(s.Screen());
-        ASSERT_TRUE(task.found) << s.Screen();
+        const ScreenTask task = s.AnswerTask(k, k == 3 ? 1 : 0);
+        ASSERT_TRUE(task.found);
         EXPECT_TRUE(ContainsMatch(task.text, "^\\d+ \u2219 7 =$")) << task.text;
-        const int typed = task.answer + (k == 3 ? 1 : 0);
-        s.program.Key(KeysFor(std::to_string(typed)) + " Return");
         if (k == 3) {
             ASSERT_TRUE(s.WaitForScreen("Richtig ist " + std::to_string(task.answer) + " "));
             s.program.Key("Return");
@@ -511,12 +503,7 @@ TEST(E2e, WindowClosedDuringADrillEndsNormallyAndKeepsTheSettings) {
         "PLUS BIS 100 EINFACH_LAST_PLAYED=07.03.2011 16:05\n";
     ProgramSession s(settings);
     ASSERT_TRUE(s.ChooseMenuEntry("Plus bis 100 einfach"));
-    for (int k = 1; k <= 2; ++k) {
-        ASSERT_TRUE(s.WaitForScreen("Aufgabe " + std::to_string(k) + " von 20"));
-        const ScreenTask task = TaskOnScreen(s.Screen());
-        ASSERT_TRUE(task.found) << s.Screen();
-        s.program.Key(KeysFor(std::to_string(task.answer)) + " Return");
-    }
+    for (int k = 1; k <= 2; ++k) ASSERT_TRUE(s.AnswerTask(k).found);
     ASSERT_TRUE(s.WaitForScreen("Aufgabe 3 von 20"));
     EXPECT_EQ(s.program.RepeatUntilExit([&] { s.program.CloseWindow(); }, kScreenTimeout), 0)
         << s.program.Stderr();

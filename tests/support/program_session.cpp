@@ -145,6 +145,17 @@ bool ProgramSession::ChooseMenuEntry(const std::string& text) {
     return false;
 }
 
+ScreenTask ProgramSession::AnswerTask(int number, int offBy) {
+    if (!WaitForScreen("Aufgabe " + std::to_string(number) + " von 20")) return {};
+    ScreenTask task = TaskOnScreen(Screen());
+    if (!task.found) {
+        ADD_FAILURE() << "no task on the screen\n" << Screen();
+        return task;
+    }
+    program.Key(KeysFor(std::to_string(task.answer + offBy)) + " Return");
+    return task;
+}
+
 int ProgramSession::LeaveByMenu() {
     program.Key("Escape");
     if (!WaitForScreen("Bist du sicher?")) return -1;

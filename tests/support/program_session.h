@@ -20,6 +20,15 @@ inline constexpr std::chrono::seconds kScreenTimeout{40};
 // A window of 640 x 400 pixels: 80 x 50 cells of 8 x 8 pixels.
 extern const char* const kWindowedSettings;
 
+// The arithmetic task of an open answer box ("12 + 7 =", "3 - 1 - 2 =",
+// "4 ∙ 7 ="), and what it comes to.
+struct ScreenTask {
+    bool found = false;
+    std::string text;
+    int answer = 0;
+};
+ScreenTask TaskOnScreen(const std::string& screen);
+
 struct ProgramSession {
     // `settings` replaces Numbolix.ini before the start; `environment`
     // entries ("NAME=value") are handed on as RunningProgram takes them.
@@ -48,6 +57,10 @@ struct ProgramSession {
     bool ChooseMenuEntry(const std::string& text);
     // Escape, "JA": the end by the menu's question; the exit status.
     int LeaveByMenu();
+    // Waits for task `number` of 20, reads it off the screen and types its
+    // answer with `offBy` added, then Return. `found` is false, and the test
+    // failed, when no task shows.
+    ScreenTask AnswerTask(int number, int offBy = 0);
 
     // A value of Numbolix.ini ("<none>" when missing).
     std::string Setting(const std::string& section, const std::string& key) const;
@@ -72,15 +85,6 @@ struct CellPosition {
     int column = -1;
 };
 CellPosition FindOnScreen(const std::vector<std::string>& rows, const std::string& text);
-
-// The arithmetic task of an open answer box ("12 + 7 =", "3 - 1 - 2 =",
-// "4 ∙ 7 ="), and what it comes to.
-struct ScreenTask {
-    bool found = false;
-    std::string text;
-    int answer = 0;
-};
-ScreenTask TaskOnScreen(const std::string& screen);
 
 // ---- Pictures ---------------------------------------------------------------
 
