@@ -2,7 +2,6 @@
 // in temporary directories, hostile files among them, the exit statuses.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,12 +79,6 @@ std::string Section(const std::string& page, const std::string& name) {
     const size_t start = page.find("<h2>" + name + "</h2>");
     if (start == std::string::npos) return "";
     return page.substr(start, page.find("</section>", start) - start);
-}
-
-mode_t ModeOf(const std::string& path) {
-    struct stat info {};
-    stat(path.c_str(), &info);
-    return info.st_mode & 07777;
 }
 
 TEST(ReportProgram, TwoFoldersTheSameNameTwiceHtmlFirst) {
