@@ -44,8 +44,7 @@ const char* const kAboutText =
 
 // The pictures stand still: one frame, no pacing needed before the wait.
 void ShowPicture() {
-    Glyphbox_Render(255);
-    SDL_GL_SwapBuffers();
+    Vidl_ShowFrame();
     Glyphbox_WaitKey(1);
 }
 }  // namespace

@@ -1,16 +1,15 @@
 // The window's picture kept between frames. The cells are drawn on the
 // processor into the picture in memory, only those that show otherwise than
-// last time; the picture goes to the back buffer band by band through one
-// small texture behind a framebuffer object. No GL draw call is made: a
-// software GL compiles a pipeline at its first draw, which costs more than
-// many frames of this, and the drawing of a few hundred cells is cheaper in
-// plain code. The texture is a band, not the window: a fresh page of memory
-// costs a fault, and a window-sized texture cost a start tens of
-// milliseconds, while copying the whole picture each frame costs little.
+// last time, and only their rectangles go to the back buffer: as quads
+// textured from a texture that holds the picture. The GL then draws just
+// one simple pipeline (texel to pixel), and drawing a few hundred cells is
+// cheaper in plain code than through the software GL's rasterizer. At the
+// start-up the first frame's one quad costs about half of a framebuffer
+// blit, whose first use sets up a whole blitter.
 #include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,46 +19,15 @@
 #include "vidl.h"
 
 namespace {
-// Rows of the picture in the texture at a time.
-constexpr int kBandRows = 128;
-
-// The framebuffer entry points of GL 3 and ARB_framebuffer_object.
-struct FramebufferFunctions {
-    PFNGLGENFRAMEBUFFERSPROC generate = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC remove = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bind = nullptr;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC attach = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC status = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blit = nullptr;
-    bool complete = false;
-};
-
-template <typename Function>
-Function Entry(const char* name) {
-    return reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
-}
-
-// The driver's entry points stay the same for the whole process.
-const FramebufferFunctions& Framebuffers() {
-    static const FramebufferFunctions functions = [] {
-        FramebufferFunctions f;
-        f.generate = Entry<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
-        f.remove = Entry<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
-        f.bind = Entry<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
-        f.attach = Entry<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D");
-        f.status = Entry<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
-        f.blit = Entry<PFNGLBLITFRAMEBUFFERPROC>("glBlitFramebuffer");
-        f.complete = f.generate && f.remove && f.bind && f.attach && f.status && f.blit;
-        return f;
-    }();
-    return functions;
-}
-
-bool ContextHasFramebuffers() {
+// The texture takes the window whole: a GL 2 one takes textures of any size.
+bool ContextTakesPictureTexture(int width, int height) {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version && std::atoi(version) >= 3) return true;
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions && std::strstr(extensions, "GL_ARB_framebuffer_object");
+    const bool anySize = (version && std::atoi(version) >= 2) ||
+                         (extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two"));
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return anySize && width <= largest && height <= largest;
 }
 
 // The cache holds 8 bits a channel; a window with fewer would round
@@ -194,38 +162,274 @@ void CopyCell(int fromX, int fromY, int x, int y) {
                     static_cast<size_t>(console.cellWidth) * sizeof(uint32_t));
     }
 }
+
+// A part of the picture into the back buffer, through the band texture a
+// band of rows at a time (the picture's rows run from the bottom, as the
+// window's do in GL). Texture, framebuffers and the row length are set by
+
+// Each rectangle a frame shows costs a request to the X server of its own:
+// past this many, the frame shows the one rectangle around them all.
+constexpr size_t kMaxShownRects = 16;
+
+// The changed cells as few rectangles: a run of changed cells in a row is one,
+// and runs over the same columns in the rows below it make it taller.
+class ChangedRects {
+public:
+    // Cells come row by row, each row from the left.
+    void Add(int column, int row) {
+        if (row == row_ && column == runEnd_) {
+            ++runEnd_;
+            return;
+        }
+        EndRun();
+        if (row != row_) {
+            above_.swap(current_);
+            current_.clear();
+            // Only rectangles that reach the row just above can grow.
+            if (row != row_ + 1) above_.clear();
+            aboveAt_ = 0;
+            row_ = row;
+        }
+        runStart_ = column;
+        runEnd_ = column + 1;
+    }
+
+    const std::vector<CellRect>& Finish() {
+        EndRun();
+        row_ = -1;
+        return rects_;
+    }
+
+private:
+    void EndRun() {
+        if (runEnd_ <= runStart_) return;
+        // The runs of the row above come from the left as well.
+        while (aboveAt_ < above_.size() && rects_[above_[aboveAt_]].left < runStart_) ++aboveAt_;
+        if (aboveAt_ < above_.size()) {
+            CellRect& above = rects_[above_[aboveAt_]];
+            if (above.left == runStart_ && above.right == runEnd_) {
+                above.bottom = row_ + 1;
+                current_.push_back(above_[aboveAt_]);
+                runStart_ = runEnd_ = 0;
+                return;
+            }
+        }
+        current_.push_back(rects_.size());
+        rects_.push_back({runStart_, runEnd_, row_, row_ + 1});
+        runStart_ = runEnd_ = 0;
+    }
+
+    std::vector<CellRect> rects_;
+    std::vector<size_t> above_;    // rectangles that reach the row above, from the left
+    std::vector<size_t> current_;  // those that reach this row
+    size_t aboveAt_ = 0;
+    int row_ = -1;
+    int runStart_ = 0;
+    int runEnd_ = 0;
+};
+
+// The window rectangles of changed cells, clipped to the picture, and the
+// rectangle around them all.
+struct ChangedSpans {
+    std::vector<Span> spans;
+    Span around{INT_MAX, INT_MIN, INT_MAX, INT_MIN};
+};
+
+void AddSpan(ChangedSpans& changed, const Span& span) {
+    if (span.Empty()) return;
+    changed.spans.push_back(span);
+    Span& around = changed.around;
+    around = {std::min(around.left, span.left), std::max(around.right, span.right),
+              std::min(around.top, span.top), std::max(around.bottom, span.bottom)};
+}
+
+void AddCellRects(ChangedSpans& changed, const std::vector<CellRect>& rects,
+                  const GridOffset& offset) {
+    for (const CellRect& cells : rects) {
+        AddSpan(changed,
+                {std::max(offset.x + cells.left * console.cellWidth, 0),
+                 std::min(offset.x + cells.right * console.cellWidth, console.cacheWidth),
+                 std::max(offset.y + cells.top * console.cellHeight, 0),
+                 std::min(offset.y + cells.bottom * console.cellHeight, console.cacheHeight)});
+    }
+}
+
+// A cell's pixels as they were before it is drawn again, to find where it
+// changed: a blink changes the ink of its glyph, not the whole cell.
+class CellBefore {
+public:
+    void Keep(int x, int y) {
+        const auto row = static_cast<size_t>(console.cellWidth);
+        pixels_.resize(row * static_cast<size_t>(console.cellHeight));
+        for (int line = 0; line < console.cellHeight; ++line) {
+            std::memcpy(pixels_.data() + static_cast<size_t>(line) * row, PictureRow(y + line) + x,
+                        row * sizeof(uint32_t));
+        }
+    }
+    // The rectangle of pixels that differ now (empty when none does).
+    Span Changed(int x, int y) const {
+        Span changed{console.cellWidth, 0, console.cellHeight, 0};
+        const auto row = static_cast<size_t>(console.cellWidth);
+        for (int line = 0; line < console.cellHeight; ++line) {
+            const uint32_t* was = pixels_.data() + static_cast<size_t>(line) * row;
+            const uint32_t* now = PictureRow(y + line) + x;
+            if (std::memcmp(was, now, row * sizeof(uint32_t)) == 0) continue;
+            int left = 0;
+            while (was[left] == now[left]) ++left;
+            int right = console.cellWidth;
+            while (was[right - 1] == now[right - 1]) --right;
+            changed = {std::min(changed.left, left), std::max(changed.right, right),
+                       std::min(changed.top, line), line + 1};
+        }
+        if (changed.Empty()) return {0, 0, 0, 0};
+        return {x + changed.left, x + changed.right, y + changed.top, y + changed.bottom};
+    }
+
+private:
+    std::vector<uint32_t> pixels_;
+};
+
+// The picture's rectangles into the back buffer, as quads textured from the
+// picture: each pixel its texel (nearest texel, no blending, the texture's
+// colour). The texture takes the part of the picture around them first.
+void DrawSpans(const ChangedSpans& changed) {
+    const int width = console.cacheWidth;
+    const int height = console.cacheHeight;
+    const Span& around = changed.around;
+    const int firstRow = height - around.bottom;  // the picture's rows run from the bottom
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, around.left, firstRow, around.right - around.left,
+                    around.bottom - around.top, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    console.cachePixels.get() + static_cast<size_t>(firstRow) * width +
+                        static_cast<size_t>(around.left));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glDisable(GL_BLEND);
+    glBegin(GL_QUADS);
+    const auto s = [&](int x) { return static_cast<float>(x) / static_cast<float>(width); };
+    const auto t = [&](int y) {
+        return static_cast<float>(height - y) / static_cast<float>(height);
+    };
+    for (const Span& span : changed.spans) {
+        glTexCoord2f(s(span.left), t(span.top));
+        glVertex2i(span.left, span.top);
+        glTexCoord2f(s(span.right), t(span.top));
+        glVertex2i(span.right, span.top);
+        glTexCoord2f(s(span.right), t(span.bottom));
+        glVertex2i(span.right, span.bottom);
+        glTexCoord2f(s(span.left), t(span.bottom));
+        glVertex2i(span.left, span.bottom);
+    }
+    glEnd();
+    glEnable(GL_BLEND);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Shows the rectangles, or past a few of them the one around them all.
+void ShowSpans(const ChangedSpans& changed) {
+    if (changed.spans.size() > kMaxShownRects) {
+        const Span& around = changed.around;
+        Vidl_AddChangedRect(around.left, around.top, around.right - around.left,
+                            around.bottom - around.top);
+        return;
+    }
+    for (const Span& span : changed.spans) {
+        Vidl_AddChangedRect(span.left, span.top, span.right - span.left, span.bottom - span.top);
+    }
+}
+
+// Cells drawn lately, each by what it shows, so that a cell showing the same
+// again is a copy: a blink goes back and forth between two pictures of the
+// same cells, and blending a glyph costs many times its copy. One slot for
+// each key (a later cell takes the slot of an earlier one); made at the
+// first frame that changes a few cells, not at the start-up.
+constexpr size_t kTileSlots = 512;
+
+size_t TileSlot(const DrawnCell& cell) {
+    uint64_t key = cell.background;
+    key = key * 0x9E3779B97F4A7C15u + static_cast<uint32_t>(cell.glyph);
+    key = key * 0x9E3779B97F4A7C15u + cell.glyphColour;
+    key = key * 0x9E3779B97F4A7C15u + static_cast<uint32_t>(cell.cursor);
+    key = key * 0x9E3779B97F4A7C15u + cell.cursorColour;
+    return static_cast<size_t>((key ^ (key >> 29)) % kTileSlots);
+}
+
+bool PrepareTiles() {
+    TileCache& tiles = console.tiles;
+    if (tiles.cellWidth != console.cellWidth || tiles.cellHeight != console.cellHeight ||
+        tiles.atlasVersion != console.atlasVersion) {
+        tiles = TileCache{};
+        tiles.cellWidth = console.cellWidth;
+        tiles.cellHeight = console.cellHeight;
+        tiles.atlasVersion = console.atlasVersion;
+    }
+    if (tiles.pixels.empty()) {
+        const size_t area = static_cast<size_t>(std::max(console.cellWidth, 0)) *
+                            static_cast<size_t>(std::max(console.cellHeight, 0));
+        if (area == 0 || area > 4096) return false;  // a huge cell is drawn each time
+        tiles.keys.assign(kTileSlots, DrawnCell{});
+        tiles.filled.assign(kTileSlots, false);
+        tiles.pixels.resize(kTileSlots * area);
+    }
+    return true;
+}
+
+uint32_t* TilePixels(size_t slot) {
+    return console.tiles.pixels.data() +
+           slot * static_cast<size_t>(console.cellWidth) * static_cast<size_t>(console.cellHeight);
+}
+
+// Copies the kept picture of `cell` to (x, y), which lies wholly on the
+// picture; false when none is kept.
+bool CopyTile(const DrawnCell& cell, int x, int y) {
+    const size_t slot = TileSlot(cell);
+    if (!console.tiles.filled[slot] || !(console.tiles.keys[slot] == cell)) return false;
+    const uint32_t* from = TilePixels(slot);
+    const auto row = static_cast<size_t>(console.cellWidth);
+    for (int line = 0; line < console.cellHeight; ++line, from += row) {
+        std::memcpy(PictureRow(y + line) + x, from, row * sizeof(uint32_t));
+    }
+    return true;
+}
+
+void KeepTile(const DrawnCell& cell, int x, int y) {
+    const size_t slot = TileSlot(cell);
+    console.tiles.keys[slot] = cell;
+    console.tiles.filled[slot] = true;
+    uint32_t* to = TilePixels(slot);
+    const auto row = static_cast<size_t>(console.cellWidth);
+    for (int line = 0; line < console.cellHeight; ++line, to += row) {
+        std::memcpy(to, PictureRow(y + line) + x, row * sizeof(uint32_t));
+    }
+}
 }  // namespace
 
 bool PrepareCellCache() {
     const int width = Vidl_DisplayWidth();
     const int height = Vidl_DisplayHeight();
-    if (console.cacheFramebuffer && console.cacheWidth == width && console.cacheHeight == height) {
+    if (console.cacheTexture && console.cacheWidth == width && console.cacheHeight == height) {
         return true;
     }
     Glyphbox_DropCellCache();
-    // Past 32768 pixels a side no GL has textures that large.
-    if (width < 1 || height < 1 || width > 32768 || height > 32768 || !Framebuffers().complete ||
-        !ContextHasFramebuffers() || !WindowHasEightBitChannels()) {
+    if (width < 1 || height < 1 || !ContextTakesPictureTexture(width, height) ||
+        !WindowHasEightBitChannels()) {
         return false;
     }
     console.cachePixels.reset(static_cast<uint32_t*>(Platform_AllocateLargeBlock(
         static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(uint32_t))));
     if (!console.cachePixels) return false;
-    const FramebufferFunctions& framebuffers = Framebuffers();
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glGenTextures(1, &console.cacheTexture);
     glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, std::min(height, kBandRows), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
-    framebuffers.generate(1, &console.cacheFramebuffer);
-    framebuffers.bind(GL_FRAMEBUFFER, console.cacheFramebuffer);
-    framebuffers.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, console.cacheTexture,
-                        0);
-    const bool complete = framebuffers.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    framebuffers.bind(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    if (glGetError() != GL_NO_ERROR) {
         Glyphbox_DropCellCache();
         return false;
     }
@@ -244,6 +448,15 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
         FillMargins(offset.x, offset.y, offset.x + inputs.columns * console.cellWidth,
                     offset.y + inputs.rows * console.cellHeight, clear);
     }
+    // The back buffer needs all of the picture after a swap; while it keeps
+    // the last one, only the changed cells' rectangles.
+    const bool wholeWindow = whole || Vidl_BackBufferKept() == 0;
+    // Whole cells changed go as runs of cells; a cell on the picture whose
+    // change is smaller than itself goes as the rectangle of its change.
+    ChangedRects changedCells;
+    ChangedSpans spans;
+    CellBefore before;
+    const bool tiles = !whole && PrepareTiles();
     const size_t count = console.wantedCells.size();
     const auto columns = static_cast<size_t>(std::max(inputs.columns, 1));
     // Equal cells look alike: of a run of them (a background, a line, a
@@ -254,46 +467,51 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
     for (size_t i = 0; i < count; ++i) {
         const DrawnCell& cell = console.wantedCells[i];
         if (!whole && cell == console.drawnCells[i]) continue;
-        const int x = offset.x + static_cast<int>(i % columns) * console.cellWidth;
-        const int y = offset.y + static_cast<int>(i / columns) * console.cellHeight;
-        if (model < count && cell == console.wantedCells[model] && WhollyOnPicture(x, y)) {
+        const auto column = static_cast<int>(i % columns);
+        const auto row = static_cast<int>(i / columns);
+        const int x = offset.x + column * console.cellWidth;
+        const int y = offset.y + row * console.cellHeight;
+        const bool wholly = WhollyOnPicture(x, y);
+        if (!wholeWindow && wholly) before.Keep(x, y);
+        if (model < count && cell == console.wantedCells[model] && wholly) {
             CopyCell(modelX, modelY, x, y);
-        } else {
+        } else if (!(tiles && wholly && CopyTile(cell, x, y))) {
             FillCell(x, y, Word(cell.background, 255));
             if (cell.glyph >= 0) BlendGlyph(x, y, cell.glyph, Word(cell.glyphColour, 255));
             if (cell.cursor >= 0) BlendGlyph(x, y, cell.cursor, Word(cell.cursorColour, 255));
-            if (WhollyOnPicture(x, y)) {
+            if (wholly) {
                 model = i;
                 modelX = x;
                 modelY = y;
+                if (tiles) KeepTile(cell, x, y);
             }
+        }
+        if (wholeWindow) continue;
+        if (!wholly) {
+            changedCells.Add(column, row);
+            continue;
+        }
+        const Span change = before.Changed(x, y);
+        if (change.left == x && change.right == x + console.cellWidth && change.top == y &&
+            change.bottom == y + console.cellHeight) {
+            changedCells.Add(column, row);
+        } else {
+            AddSpan(spans, change);
         }
     }
 
-    // The back buffer holds nothing after a swap: the whole picture, band by
-    // band from the bottom (the picture's row 0 is the window's last).
-    const FramebufferFunctions& framebuffers = Framebuffers();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
-    framebuffers.bind(GL_READ_FRAMEBUFFER, console.cacheFramebuffer);
-    framebuffers.bind(GL_DRAW_FRAMEBUFFER, 0);
-    for (int row = 0; row < console.cacheHeight; row += kBandRows) {
-        const int rows = std::min(kBandRows, console.cacheHeight - row);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, console.cacheWidth, rows, GL_RGBA,
-                        GL_UNSIGNED_INT_8_8_8_8_REV,
-                        console.cachePixels.get() +
-                            static_cast<size_t>(row) * static_cast<size_t>(console.cacheWidth));
-        framebuffers.blit(0, 0, console.cacheWidth, rows, 0, row, console.cacheWidth, row + rows,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (wholeWindow) {
+        AddSpan(spans, {0, console.cacheWidth, 0, console.cacheHeight});
+    } else {
+        AddCellRects(spans, changedCells.Finish(), offset);
     }
-    framebuffers.bind(GL_FRAMEBUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    if (spans.spans.empty()) return;
+    DrawSpans(spans);
+    ShowSpans(spans);
 }
 
 void Glyphbox_DropCellCache() {
-    if (console.cacheFramebuffer) Framebuffers().remove(1, &console.cacheFramebuffer);
     if (console.cacheTexture) glDeleteTextures(1, &console.cacheTexture);
-    console.cacheFramebuffer = 0;
     console.cacheTexture = 0;
     console.cacheWidth = console.cacheHeight = 0;
     console.cachePixels.reset();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "glyphbox.h"
 #include "platform.h"
 
 // What one cell shows on screen: its rectangle's colour, its glyph (-1 none)
@@ -37,6 +38,34 @@ struct FrameInputs {
     int opacity = 255;
     bool cellCache = false;
     bool operator==(const FrameInputs&) const = default;
+};
+
+// What a frame's cells depend on beside the screen buffer.
+struct CellInputs {
+    bool attributeOn = false;
+    bool cursorShown = false;
+    int cursorColumn = 0;
+    int cursorRow = 0;
+    int cursorCharacter = 0;
+    int pointerColumn = -1;
+    int pointerRow = -1;
+    uint32_t palette[16] = {};  // 0xRRGGBB
+    bool operator==(const CellInputs&) const = default;
+};
+
+// A rectangle of cells: columns left to right, rows top to bottom (exclusive).
+struct CellRect {
+    int left, right, top, bottom;
+};
+
+// Pictures of cells drawn lately, by what they show (cell_cache.cpp).
+struct TileCache {
+    int cellWidth = 0;
+    int cellHeight = 0;
+    uint32_t atlasVersion = 0;
+    std::vector<DrawnCell> keys;
+    std::vector<bool> filled;
+    std::vector<uint32_t> pixels;  // one cell after the other, rows from the top
 };
 
 struct LargeBlockFree {
@@ -98,12 +127,16 @@ struct ConsoleState {
     FrameInputs drawnInputs;
     std::vector<DrawnCell> drawnCells;
     std::vector<DrawnCell> wantedCells;  // the frame being worked out, kept to spare allocations
+    // The screen buffer and the cell inputs that drawnCells was last found to
+    // show: while both stay the same, nothing need be worked out again.
+    std::vector<Cell> drawnScreen;
+    CellInputs drawnCellInputs;
     // The window's picture kept between frames, in memory (rows from the
-    // bottom), and the texture behind a framebuffer object that takes it to
-    // the window a band of rows at a time; 0 where the GL has none.
+    // bottom), and the texture of it that the changed rectangles are drawn
+    // from; 0 where the GL has none.
     bool useCellCache = true;
-    GLuint cacheFramebuffer = 0;
     GLuint cacheTexture = 0;
+    TileCache tiles;
     int cacheWidth = 0;
     int cacheHeight = 0;
     std::unique_ptr<uint32_t[], LargeBlockFree> cachePixels;
@@ -120,7 +153,8 @@ GridOffset CurrentGridOffset();
 // The picture kept between frames (cell_cache.cpp). Prepare makes it for the
 // window's size and is false where the GL or the window cannot have one;
 // Draw brings the cells of console.wantedCells into it (all, or those unlike
-// console.drawnCells) and copies it into the back buffer.
+// console.drawnCells) and into the back buffer (all, or while the back
+// buffer keeps the last picture, the changed cells' rectangles).
 bool PrepareCellCache();
 // The atlas as a GL texture, uploaded at its first use (atlas.cpp); 0 where
 // the GL did not take it.

@@ -83,10 +83,11 @@ int Glyphbox_FontFace();  // index of the face the atlas was built from; -1 when
 
 // ---- Frame renderer, blink timers, pointer mapping -------------------------
 
-// Draws the whole picture into the back buffer. Where the GL has framebuffer
-// objects the picture is kept in memory between frames, only the cells that
-// show otherwise are drawn again, and it is copied to the back buffer;
-// opacities below 255 blend over the back buffer as it is.
+// Draws the picture into the back buffer. Where the GL takes a texture of
+// the window's size the picture is kept in memory between frames, only the
+// cells that show otherwise are drawn again, and it goes to the back buffer
+// whole or, while the back buffer keeps the last picture, only where it
+// changed; opacities below 255 blend over the back buffer as it is.
 void Glyphbox_Render(int opacity);
 // 1 when Glyphbox_Render(255) would now give another picture than the last
 // one rendered: cells, the blink phases they show, cursor, pointer cell,
@@ -94,7 +95,7 @@ void Glyphbox_Render(int opacity);
 int Glyphbox_FrameChanged();
 uint32_t Glyphbox_RenderCount();  // frames rendered since the program started
 // Off draws every frame cell by cell into the back buffer (the way without
-// framebuffer objects); 1 when the off-screen picture is in use.
+// the kept picture); 1 when the off-screen picture is in use.
 int Glyphbox_UseCellCache(int on);
 // Frees the off-screen picture; the next frame is drawn whole.
 void Glyphbox_DropCellCache();

@@ -18,12 +18,6 @@ namespace {
 // a count once seen never stands for another frame.
 uint32_t renderCount = 0;
 
-// Cells hold palette indices; anything a caller stored outside 0 to 15 is
-// taken modulo 16 so the palette is never read past its end.
-const PaletteEntry& Colour(int index) {
-    return Palette[index & 15];
-}
-
 Uint32 ToggleAttributePhase(Uint32 interval, void*) {
     console.attributeBlinkPhase.store(console.attributeBlinkPhase.load() == 0 ? 1 : 0);
     return interval;
@@ -68,49 +62,73 @@ FrameInputs CurrentInputs(int opacity) {
     inputs.atlasVersion = console.atlasVersion;
     glGetFloatv(GL_COLOR_CLEAR_VALUE, inputs.clearColour);
     inputs.opacity = opacity;
-    inputs.cellCache = opacity == 255 && console.useCellCache && console.cacheFramebuffer != 0;
+    inputs.cellCache = opacity == 255 && console.useCellCache && console.cacheTexture != 0;
+    return inputs;
+}
+
+// What the cells show beside the screen buffer, read once for the frame. A
+// toggle on the timer thread during the frame shows from the next frame on.
+CellInputs CurrentCellInputs() {
+    CellInputs inputs;
+    inputs.attributeOn = console.attributeBlinkPhase.load() == 1;
+    inputs.cursorShown = console.cursorVisible != 0 && console.cursorBlinkPhase.load() == 1;
+    inputs.cursorColumn = console.cursorColumn;
+    inputs.cursorRow = console.cursorRow;
+    inputs.cursorCharacter = console.cursorCharacter;
+    if (console.pointerHighlight != 0) {
+        Glyphbox_MouseToCell(inputs.pointerColumn, inputs.pointerRow);
+    }
+    for (int i = 0; i < 16; ++i) inputs.palette[i] = Packed(Palette[i]);
     return inputs;
 }
 
 // What every cell shows now: the one rule that both ways of drawing (the cell
 // cache and the two passes) and the question whether anything changed go by.
-void ResolveCells(std::vector<DrawnCell>& out) {
+// Cells hold palette indices; anything a caller stored outside 0 to 15 is
+// taken modulo 16 so the palette is never read past its end.
+void ResolveCells(const CellInputs& inputs, std::vector<DrawnCell>& out) {
     const int width = ScreenBuffer.width;
     const int height = ScreenBuffer.height;
     out.resize(ScreenBuffer.cells.size());
-    // A toggle on the timer thread during the frame shows from the next frame on.
-    const bool attributeOn = console.attributeBlinkPhase.load() == 1;
-    const bool cursorShown = console.cursorVisible != 0 && console.cursorBlinkPhase.load() == 1;
-    int pointerColumn = -1;
-    int pointerRow = -1;
-    if (console.pointerHighlight != 0) Glyphbox_MouseToCell(pointerColumn, pointerRow);
-    const uint32_t blinkColour = Packed(Colour(14));
+    const uint32_t blinkColour = inputs.palette[14];
     size_t i = 0;
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c, ++i) {
             const Cell& cell = ScreenBuffer.cells[i];
-            const bool underPointer = c == pointerColumn && r == pointerRow;
+            const bool underPointer = c == inputs.pointerColumn && r == inputs.pointerRow;
             const int foreground = underPointer ? cell.background : cell.foreground;
             DrawnCell drawn;
-            drawn.background = Packed(Colour(underPointer ? cell.foreground : cell.background));
+            drawn.background =
+                inputs.palette[(underPointer ? cell.foreground : cell.background) & 15];
             if (cell.character != 0 && cell.character != 32) {
                 drawn.glyph = cell.character & 255;
-                drawn.glyphColour =
-                    attributeOn && cell.blink != 0 ? blinkColour : Packed(Colour(foreground));
+                drawn.glyphColour = inputs.attributeOn && cell.blink != 0
+                                        ? blinkColour
+                                        : inputs.palette[foreground & 15];
             }
-            if (cursorShown && c == console.cursorColumn && r == console.cursorRow) {
-                drawn.cursor = console.cursorCharacter & 255;
+            if (inputs.cursorShown && c == inputs.cursorColumn && r == inputs.cursorRow) {
+                drawn.cursor = inputs.cursorCharacter & 255;
                 drawn.cursorColour =
-                    drawn.glyph >= 0 ? drawn.glyphColour : Packed(Colour(foreground));
+                    drawn.glyph >= 0 ? drawn.glyphColour : inputs.palette[foreground & 15];
             }
             out[i] = drawn;
         }
     }
 }
 
-void Remember(const FrameInputs& inputs, bool buildsOn) {
+// The screen buffer as it was when drawnCells was last found to show it.
+bool ScreenAsDrawn() {
+    const std::vector<Cell>& now = ScreenBuffer.cells;
+    const std::vector<Cell>& then = console.drawnScreen;
+    return now.size() == then.size() &&
+           (now.empty() || std::memcmp(now.data(), then.data(), now.size() * sizeof(Cell)) == 0);
+}
+
+void Remember(const FrameInputs& inputs, const CellInputs& cellInputs, bool buildsOn) {
     console.drawnInputs = inputs;
     console.drawnCells.swap(console.wantedCells);
+    console.drawnScreen = ScreenBuffer.cells;
+    console.drawnCellInputs = cellInputs;
     // A frame blended over the previous one is no picture to build on.
     console.frameDrawn = buildsOn;
 }
@@ -187,23 +205,34 @@ void Glyphbox_Render(int opacity) {
     ++renderCount;
     const bool cached = opacity == 255 && console.useCellCache && PrepareCellCache();
     const FrameInputs inputs = CurrentInputs(opacity);
-    ResolveCells(console.wantedCells);
+    const CellInputs cellInputs = CurrentCellInputs();
+    ResolveCells(cellInputs, console.wantedCells);
     if (!cached) {
         DrawTwoPass(opacity);
-        Remember(inputs, opacity == 255);
+        Remember(inputs, cellInputs, opacity == 255);
+        Vidl_AddChangedRect(0, 0, inputs.displayWidth, inputs.displayHeight);
         return;
     }
     const bool whole = !console.frameDrawn || !(inputs == console.drawnInputs) ||
                        console.drawnCells.size() != console.wantedCells.size();
     DrawCellCache(inputs, whole);
-    Remember(inputs, true);
+    Remember(inputs, cellInputs, true);
 }
 
+// Asked once a frame, mostly of a screen that stands still: the screen buffer
+// and the few inputs are compared first, and the cells are worked out only
+// when one of them differs.
 int Glyphbox_FrameChanged() {
     if (!console.frameDrawn) return 1;
     if (!(CurrentInputs(255) == console.drawnInputs)) return 1;
-    ResolveCells(console.wantedCells);
-    return console.wantedCells == console.drawnCells ? 0 : 1;
+    const CellInputs cellInputs = CurrentCellInputs();
+    if (cellInputs == console.drawnCellInputs && ScreenAsDrawn()) return 0;
+    ResolveCells(cellInputs, console.wantedCells);
+    if (console.wantedCells != console.drawnCells) return 1;
+    // Nothing shows otherwise (a blink phase with no blinking glyph on screen).
+    console.drawnScreen = ScreenBuffer.cells;
+    console.drawnCellInputs = cellInputs;
+    return 0;
 }
 
 uint32_t Glyphbox_RenderCount() {

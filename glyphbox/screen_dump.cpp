@@ -84,6 +84,9 @@ struct Written {
     int height = -1;
 };
 Written lastWritten;
+// The render whose screen the file was last found to show: text that changed
+// changed the picture too, so until the next render there is nothing to compare.
+int64_t checkedRender = -1;
 
 bool SameAsWritten() {
     if (lastWritten.width != ScreenBuffer.width || lastWritten.height != ScreenBuffer.height) {
@@ -123,7 +126,13 @@ const char* Glyphbox_Cp437ToUtf8(int code) {
 
 void Glyphbox_DumpScreen() {
     const std::string& path = DumpPath();
-    if (path.empty() || SameAsWritten()) return;
+    if (path.empty()) return;
+    const int64_t rendered = Glyphbox_RenderCount();
+    if (rendered == checkedRender) return;
+    if (SameAsWritten()) {
+        checkedRender = rendered;
+        return;
+    }
 
     // Readers never see half a screen: the new text replaces the file whole.
     const std::string temporary = path + ".tmp";
@@ -139,4 +148,5 @@ void Glyphbox_DumpScreen() {
     lastWritten.cells = ScreenBuffer.cells;
     lastWritten.width = ScreenBuffer.width;
     lastWritten.height = ScreenBuffer.height;
+    checkedRender = rendered;
 }

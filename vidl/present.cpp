@@ -1,9 +1,20 @@
-// Presenting a frame: the console's picture, the pace, the swap. The console
-// lies above this layer, so it is reached only through the functions it
-// handed over at its start-up.
+// Presenting a frame: the console's picture, the pace, and the way to the
+// window. The console lies above this layer, so it is reached only through
+// the functions it handed over at its start-up.
+//
+// A swap puts the whole window on screen and leaves the back buffer
+// undefined, so every frame would have to draw and copy the whole picture.
+// Where the driver can copy a rectangle of the back buffer to the window
+// instead, a frame copies only what it changed: a blink or a pointer move
+// costs its cells, not the window. The back buffer is then never swapped and
+// keeps the picture for the next frame.
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
 #include <SDL_framerate.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "vidl.h"
@@ -12,6 +23,57 @@
 namespace {
 FrameRenderer renderer{};
 FrameHook frameHook = nullptr;
+
+using CopySubBufferFunction = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+struct ChangesOnly {
+    bool available = false;  // what the driver and the window allow
+    bool wanted = true;      // off forces the swap
+    CopySubBufferFunction copy = nullptr;
+    Display* display = nullptr;
+    GLXDrawable drawable = 0;
+    bool backBufferKept = false;  // the back buffer holds the last rendered picture
+};
+ChangesOnly changesOnly;
+
+bool ShowingChangesOnly() {
+    return changesOnly.available && changesOnly.wanted;
+}
+
+// The rectangles the frame being rendered drew, in GL's window coordinates
+// (rows from the bottom), clipped to the window.
+struct Rect {
+    int x, y, width, height;
+};
+std::vector<Rect> changedRects;
+int64_t lastPresentedArea = 0;
+
+bool HasExtension(const char* list, const char* name) {
+    const size_t length = std::strlen(name);
+    for (const char* at = list; at && (at = std::strstr(at, name)) != nullptr; at += length) {
+        const bool starts = at == list || at[-1] == ' ';
+        if (starts && (at[length] == ' ' || at[length] == '\0')) return true;
+    }
+    return false;
+}
+
+// SDL 1.2's compat layer may draw the GL window into a framebuffer of its
+// own and copy that to the window at each swap (its OpenGL scaling). What the
+// program takes for the window's framebuffer 0 is then that one, and a
+// rectangle copied from the window's back buffer would be stale. The compat
+// layer hands out its own glBindFramebuffer for this; the driver's
+// glGetIntegerv tells what it bound.
+bool DrawsStraightIntoTheWindow() {
+    const auto bind =
+        reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    if (!bind) return true;  // no framebuffer objects: none can stand in between
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    bind(GL_FRAMEBUFFER, 0);
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    return glGetError() == GL_NO_ERROR && bound == 0;
+}
 
 bool captureFrames = false;
 std::vector<uint8_t> capturedFrame;  // RGBA, rows from the top
@@ -58,21 +120,96 @@ void Vidl_SetFrameRate(int framesPerSecond) {
     vidl.frameRate.rateticks = 1000.0f / static_cast<float>(framesPerSecond);
 }
 
-void Vidl_PresentFrame() {
+namespace {
+// The back buffer, or the rectangles of it that the frame drew, onto the window.
+void ShowBackBuffer() {
+    if (!ShowingChangesOnly()) {
+        SDL_GL_SwapBuffers();
+        changesOnly.backBufferKept = false;
+        lastPresentedArea = int64_t{vidl.displayWidth} * vidl.displayHeight;
+        return;
+    }
+    lastPresentedArea = 0;
+    for (const Rect& r : changedRects) {
+        changesOnly.copy(changesOnly.display, changesOnly.drawable, r.x, r.y, r.width, r.height);
+        lastPresentedArea += int64_t{r.width} * r.height;
+    }
+    // The copy flushes the GL; with nothing to copy the frame is on screen already.
+    changesOnly.backBufferKept = true;
+}
+
+void Present(bool paced) {
     // An unchanged picture on an undamaged window is on screen already: the
-    // frame keeps its pace and costs nothing else.
+    // frame keeps its pace and costs nothing else. A damaged window is drawn
+    // and shown whole.
     const bool damaged = vidl.windowDamaged.exchange(false);
+    if (damaged) changesOnly.backBufferKept = false;
     const bool draw =
         HasRenderer() && (damaged || (captureFrames && capturedRender != renderer.renderCount()) ||
                           renderer.changed() != 0);
+    changedRects.clear();
+    lastPresentedArea = 0;
     if (draw) renderer.render(255);
-    SDL_framerateDelay(&vidl.frameRate);
+    if (paced) SDL_framerateDelay(&vidl.frameRate);
     if (draw) {
         if (captureFrames) CaptureBackBuffer();
-        SDL_GL_SwapBuffers();
+        ShowBackBuffer();
     }
+    if (!paced) return;
     if (renderer.presented) renderer.presented();
     if (frameHook) frameHook();
+}
+}  // namespace
+
+void Vidl_PresentFrame() {
+    Present(true);
+}
+
+void Vidl_ShowFrame() {
+    Present(false);
+}
+
+void DetectChangesOnly() {
+    changesOnly = ChangesOnly{};
+    int doubleBuffered = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered) != 0 || doubleBuffered != 1) {
+        return;
+    }
+    changesOnly.display = glXGetCurrentDisplay();
+    changesOnly.drawable = glXGetCurrentDrawable();
+    if (!changesOnly.display || changesOnly.drawable == 0) return;
+    const char* extensions =
+        glXQueryExtensionsString(changesOnly.display, DefaultScreen(changesOnly.display));
+    if (!HasExtension(extensions, "GLX_MESA_copy_sub_buffer")) return;
+    changesOnly.copy = reinterpret_cast<CopySubBufferFunction>(
+        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+    changesOnly.available = changesOnly.copy != nullptr && DrawsStraightIntoTheWindow();
+}
+
+int Vidl_PresentChangesOnly(int on) {
+    changesOnly.wanted = on != 0;
+    changesOnly.backBufferKept = false;
+    vidl.windowDamaged.store(true);
+    return ShowingChangesOnly() ? 1 : 0;
+}
+
+int Vidl_BackBufferKept() {
+    return ShowingChangesOnly() && changesOnly.backBufferKept ? 1 : 0;
+}
+
+void Vidl_AddChangedRect(int x, int y, int width, int height) {
+    // Clipped to the window, and turned into GL's rows from the bottom.
+    const int64_t left = std::clamp<int64_t>(x, 0, vidl.displayWidth);
+    const int64_t right = std::clamp<int64_t>(int64_t{x} + width, left, vidl.displayWidth);
+    const int64_t top = std::clamp<int64_t>(y, 0, vidl.displayHeight);
+    const int64_t bottom = std::clamp<int64_t>(int64_t{y} + height, top, vidl.displayHeight);
+    if (left == right || top == bottom) return;
+    changedRects.push_back({static_cast<int>(left), static_cast<int>(vidl.displayHeight - bottom),
+                            static_cast<int>(right - left), static_cast<int>(bottom - top)});
+}
+
+int64_t Vidl_LastPresentedArea() {
+    return lastPresentedArea;
 }
 
 void Vidl_SetFrameHook(FrameHook hook) {

@@ -49,6 +49,9 @@ void Vidl_InitGL() {
 }
 
 namespace {
+// The compat layer's switch for its OpenGL scaling, read when the video mode is set.
+constexpr const char* kCompatScaling = "SDL12COMPAT_OPENGL_SCALING";
+
 // SDL falls back on drivers that show nothing when there is no display; the
 // program would then wait for keys nobody can type. Only a user (or a test)
 // who names such a driver in SDL_VIDEODRIVER gets it.
@@ -68,10 +71,31 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     vidl.pointer = nullptr;
     vidl.displayWidth = vidl.displayHeight = vidl.displayDepth = 0;
 
+    // The compat layer's OpenGL scaling draws the window into a framebuffer
+    // of its own and copies all of it at each swap; the window's own back
+    // buffer then never holds the picture, and a frame could not show its
+    // changes alone. Scaling has nothing to do in a window or at the
+    // desktop's size, so it is off there unless the user set it; full screen
+    // at another size keeps it. The layer reads the switch when its video
+    // starts, before the desktop's size is known: when full screen turns out
+    // to need it, the video starts again with it.
+    const bool scalingSet = std::getenv(kCompatScaling) != nullptr;
+    if (!scalingSet) setenv(kCompatScaling, "0", 1);
     // Video before the timer: the timer's thread would make every stdio call
     // take a lock, and opening the X input method reads the compose table
     // one character at a time.
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+    bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (started && !scalingSet && (videoFlags & SDL_FULLSCREEN) != 0) {
+        const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+        if ((width != 0 && width != desktop->current_w) ||
+            (height != 0 && height != desktop->current_h)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            unsetenv(kCompatScaling);
+            started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
+    }
+    if (!scalingSet) unsetenv(kCompatScaling);
+    if (!started) return 0;
     if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0 || DriverShowsNothing()) {
         SDL_Quit();
         return 0;
@@ -108,6 +132,7 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
 
     SDL_SetEventFilter(NoteWindowDamage);
     Vidl_InitGL();
+    DetectChangesOnly();
 
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != -1) Mix_AllocateChannels(16);

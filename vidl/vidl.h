@@ -36,15 +36,37 @@ extern int32_t QuitRequested;
 // console sits above this layer: it hands these over at its start-up and
 // takes them back at its shut-down. Without them a frame is only paced.
 struct FrameRenderer {
-    void (*render)(int opacity);  // the whole picture into the back buffer
-    int (*changed)();             // 1 when render(255) would now give another picture
-    uint32_t (*renderCount)();    // pictures rendered so far, presented or not
-    void (*presented)();          // after every presented frame
+    // The picture into the back buffer: all of it, or, while the back buffer
+    // is kept (Vidl_BackBufferKept), what changed. Either way it names the
+    // rectangles it drew with Vidl_AddChangedRect.
+    void (*render)(int opacity);
+    int (*changed)();           // 1 when render(255) would now give another picture
+    uint32_t (*renderCount)();  // pictures rendered so far, presented or not
+    void (*presented)();        // after every presented frame
 };
 void Vidl_SetFrameRenderer(const FrameRenderer& renderer);  // FrameRenderer{}: none
 
-// Render the screen buffer, wait for the frame's turn, swap.
+// Render the screen buffer, wait for the frame's turn, show it.
 void Vidl_PresentFrame();
+// Render and show at once, without the pace: a still picture.
+void Vidl_ShowFrame();
+
+// How a frame reaches the window. Where the driver copies a rectangle of the
+// back buffer to the window (GLX_MESA_copy_sub_buffer) and nothing of SDL's
+// stands between the two, only the rectangles a frame changed are copied and
+// the buffers are never swapped, so the back buffer keeps the picture from
+// one frame to the next. Elsewhere each frame swaps the whole window.
+// On 0 forces the swap; the result is 1 while changes alone are shown.
+int Vidl_PresentChangesOnly(int on);
+// 1 when the back buffer still holds the last rendered picture, so that a
+// frame need only draw what changed.
+int Vidl_BackBufferKept();
+// A rectangle of the window (pixels, from the top-left) that the frame being
+// rendered drew; the frame shows these and nothing else.
+void Vidl_AddChangedRect(int x, int y, int width, int height);
+// Pixels the last presented frame put on screen (0: none), for tests and
+// measurements.
+int64_t Vidl_LastPresentedArea();
 
 // Called after every swap of a presented frame. Tests push scripted events
 // through it; nullptr removes it.

@@ -26,3 +26,7 @@ void DropQueuedEvents();
 // In a sanitizer build, keeps the OpenGL driver loaded once the window has a
 // context (see graphics_driver.cpp); nothing otherwise.
 void KeepGraphicsDriverLoaded();
+
+// Finds at start-up whether frames can show their changes alone (present.cpp);
+// called once the window and its GL state are made.
+void DetectChangesOnly();
