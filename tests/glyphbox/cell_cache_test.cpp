@@ -1,9 +1,14 @@
 // The off-screen picture, redrawn cell by cell where the screen changed, gives
 // every frame the very pixels of drawing all cells straight into the window in
-// two passes: the same sequence of screens is presented both ways and read back.
+// two passes, and the window shows them whether a frame copies only its
+// changed rectangles or swaps the whole window: the same sequence of screens
+// is presented each way, read back from the back buffer and from the X
+// server. The server is a private one, so no other test's window covers ours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,8 @@
 #include "console_fixture.h"
 #include "glyphbox.h"
 #include "vidl.h"
+#include "whole_program.h"
+#include "window_noise.h"
 
 namespace {
 struct ScreenCase {
@@ -78,29 +85,82 @@ void BuildScreen(Random& random, int step, int width, int height) {
     ASSERT_TRUE(WarpAndSettle(random.Next(width), random.Next(height)));
 }
 
+// How a sequence is drawn and shown.
+struct PathCase {
+    const char* name;
+    bool cached;       // the kept picture; else every cell straight into the window
+    bool changesOnly;  // only the changed rectangles copied; else the whole window swapped
+};
+const PathCase kPaths[] = {
+    {"kept picture, changes only", true, true},
+    {"kept picture, swapped", true, false},
+    {"two passes, changes only", false, true},
+};
+// The reference: every cell drawn into the window, the whole window swapped.
+const PathCase kReference = {"two passes, swapped", false, false};
+
 class CellCache : public ConsoleTest {
 protected:
-    // Presents the sequence and keeps every frame read back.
-    std::vector<std::vector<uint8_t>> PresentSequence(const ScreenCase& c, bool cached) {
+    void SetUp() override {
+        server = std::make_unique<XServer>();
+        const char* display = std::getenv("DISPLAY");
+        sharedDisplay = display ? display : "";
+        setenv("DISPLAY", server->display.c_str(), 1);
+    }
+    void TearDown() override {
+        ConsoleTest::TearDown();
+        setenv("DISPLAY", sharedDisplay.c_str(), 1);
+        server.reset();
+    }
+
+    struct Shown {
+        std::vector<std::vector<uint8_t>> frames;  // the back buffer of each frame
+        std::vector<std::vector<uint8_t>> window;  // the window on the server after it
+    };
+    // Presents the sequence one way and keeps every frame read back both ways.
+    Shown PresentSequence(const ScreenCase& c, const PathCase& path) {
+        Shown shown;
         EXPECT_EQ(Glyphbox_LoadPalette("EGA.dat"), 1);
-        EXPECT_EQ(Glyphbox_UseCellCache(cached ? 1 : 0), cached ? 1 : 0) << c.name;
+        EXPECT_EQ(Glyphbox_UseCellCache(path.cached ? 1 : 0), path.cached ? 1 : 0) << c.name;
+        EXPECT_EQ(Vidl_PresentChangesOnly(path.changesOnly ? 1 : 0), path.changesOnly ? 1 : 0)
+            << c.name << ": Xvfb's GL copies rectangles to the window";
         Random random{2024u};
-        std::vector<std::vector<uint8_t>> frames;
         for (int step = 0; step < kSteps; ++step) {
             BuildScreen(random, step, c.width, c.height);
             Present();
-            frames.push_back(frame);
+            shown.frames.push_back(frame);
+            std::vector<uint8_t> window;
+            int width = 0;
+            int height = 0;
+            EXPECT_TRUE(ReadWindowFromServer(window, width, height));
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+            shown.window.push_back(window);
         }
-        return frames;
+        return shown;
     }
     void Stop() {
         Glyphbox_Quit();
         Vidl_Quit();
         windowOpen = false;
     }
+
+    std::unique_ptr<XServer> server;
+    std::string sharedDisplay;
 };
 
-TEST_F(CellCache, FramesMatchTheTwoPassPicture) {
+// Largest difference in red, green or blue, for the message.
+int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int largest = 0;
+    for (size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+        for (size_t channel = 0; channel < 3; ++channel) {
+            largest = std::max(largest, std::abs(a[i + channel] - b[i + channel]));
+        }
+    }
+    return largest;
+}
+
+TEST_F(CellCache, FramesMatchTheTwoPassPictureOnEveryPath) {
     for (const ScreenCase& c : kScreens) {
         ASSERT_EQ(Start(c.width, c.height, c.columns, c.rows, c.method, c.font), 1) << c.name;
         if (c.extraColumns > 0 || c.extraRows > 0) {
@@ -109,27 +169,74 @@ TEST_F(CellCache, FramesMatchTheTwoPassPicture) {
                 1);
         }
         Glyphbox_StopBlinkTimers();
-        const auto cached = PresentSequence(c, true);
-        const auto reference = PresentSequence(c, false);
-        ASSERT_EQ(cached.size(), reference.size());
-        for (size_t step = 0; step < cached.size(); ++step) {
-            ASSERT_EQ(cached[step].size(), static_cast<size_t>(c.width) * c.height * 4u);
-            ASSERT_EQ(cached[step].size(), reference[step].size());
-            size_t differing = 0;
-            int largest = 0;
-            for (size_t i = 0; i < cached[step].size(); i += 4) {
-                bool differs = false;
-                for (size_t channel = 0; channel < 3; ++channel) {
-                    const int d =
-                        std::abs(cached[step][i + channel] - reference[step][i + channel]);
-                    largest = std::max(largest, d);
-                    differs = differs || d != 0;
-                }
-                if (differs) ++differing;
+        const Shown reference = PresentSequence(c, kReference);
+        for (const PathCase& path : kPaths) {
+            const Shown shown = PresentSequence(c, path);
+            ASSERT_EQ(shown.frames.size(), reference.frames.size());
+            for (size_t step = 0; step < shown.frames.size(); ++step) {
+                const auto& expected = reference.frames[step];
+                ASSERT_EQ(expected.size(), static_cast<size_t>(c.width) * c.height * 4u);
+                EXPECT_EQ(DifferingPixels(shown.frames[step], expected), 0u)
+                    << c.name << ", " << path.name << ", step " << step << ": largest difference "
+                    << LargestDifference(shown.frames[step], expected);
+                EXPECT_EQ(DifferingPixels(shown.window[step], expected), 0u)
+                    << c.name << ", " << path.name << ", step " << step
+                    << ", on the server: largest difference "
+                    << LargestDifference(shown.window[step], expected);
+                EXPECT_EQ(DifferingPixels(reference.window[step], expected), 0u)
+                    << c.name << ", the reference on the server, step " << step;
             }
-            EXPECT_EQ(differing, 0u)
-                << c.name << ", step " << step << ": largest difference " << largest;
         }
+        Stop();
+    }
+}
+
+// Another client's window over ours and taken away leaves the uncovered part
+// stale until the program repaints: after the next frames the server holds
+// the whole picture again, on either way of showing frames.
+TEST_F(CellCache, NothingStaysStaleAfterAnExpose) {
+    for (const bool changesOnly : {true, false}) {
+        ASSERT_EQ(Start(1024, 768, 80, 50, 3, "Data/Fonts/ASCII.fon"), 1);
+        Glyphbox_StopBlinkTimers();
+        SDL_EventState(SDL_VIDEOEXPOSE, SDL_ENABLE);
+        SDL_EventState(SDL_ACTIVEEVENT, SDL_ENABLE);
+        ASSERT_EQ(Vidl_PresentChangesOnly(changesOnly ? 1 : 0), changesOnly ? 1 : 0);
+        // Light cells under the place of the other window, which is black;
+        // the pointer away from it.
+        ASSERT_TRUE(WarpAndSettle(1000, 700));
+        Glyphbox_Clear(177, 14, 1, 0);
+        Glyphbox_Print("UNTER DEM ANDEREN FENSTER", 12, 10, 15, 4, 0);
+        Present();
+        const std::vector<uint8_t> expected = frame;
+        // A few cells changed, so that the frames after the expose are no
+        // first frame; then the screen is as it was.
+        Glyphbox_PutCell('X', 70, 45, 2, 0, 0);
+        Present();
+        Glyphbox_PutCell(177, 70, 45, 14, 1, 0);
+        Present();
+        ASSERT_EQ(DifferingPixels(frame, expected), 0u);
+
+        std::vector<uint8_t> window;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(ReadWindowFromServer(window, width, height));
+        ASSERT_EQ(DifferingPixels(window, expected), 0u) << "before the expose";
+        ASSERT_TRUE(CoverAndUncoverTestWindow());
+        ASSERT_TRUE(ReadWindowFromServer(window, width, height));
+        EXPECT_GT(DifferingPixels(window, expected), 0u)
+            << "the server repainted the window itself: the test shows nothing";
+
+        // The frames after it show the picture the program has now (the
+        // pointer's cell may have changed with the other window).
+        for (int i = 0; i < 200; ++i) {
+            SDL_PumpEvents();
+            Present();
+            ASSERT_TRUE(ReadWindowFromServer(window, width, height));
+            if (DifferingPixels(window, frame) == 0) break;
+            SDL_Delay(5);
+        }
+        EXPECT_EQ(DifferingPixels(window, frame), 0u)
+            << (changesOnly ? "changes only" : "swapped") << ": stale after the expose";
         Stop();
     }
 }

@@ -1,5 +1,10 @@
 #include "console_fixture.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
 #include <ostream>
 
 #include "fon_writer.h"
@@ -40,6 +45,63 @@ bool WarpAndSettle(int x, int y) {
         SDL_Delay(5);
     }
     return false;
+}
+
+namespace {
+int LowestBit(unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1u) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+}  // namespace
+
+bool ReadWindowFromServer(std::vector<uint8_t>& rgba, int& width, int& height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    info.info.x11.lock_func();
+    // The GL shows frames through this connection: once it is in sync, the
+    // server has every one of them.
+    XSync(display, False);
+    XWindowAttributes attributes{};
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, info.info.x11.window, &attributes) != 0) {
+        image =
+            XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(attributes.width),
+                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    }
+    info.info.x11.unlock_func();
+    if (!image) return false;
+    width = attributes.width;
+    height = attributes.height;
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u, 255);
+    const int red = LowestBit(image->red_mask);
+    const int green = LowestBit(image->green_mask);
+    const int blue = LowestBit(image->blue_mask);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            uint8_t* out = rgba.data() + (static_cast<size_t>(y) * width + x) * 4u;
+            out[0] = static_cast<uint8_t>((p & image->red_mask) >> red);
+            out[1] = static_cast<uint8_t>((p & image->green_mask) >> green);
+            out[2] = static_cast<uint8_t>((p & image->blue_mask) >> blue);
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size()) / 4u;
+    size_t differing = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4) {
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++differing;
+    }
+    return differing;
 }
 
 std::ostream& operator<<(std::ostream& out, const Pixel& pixel) {

@@ -20,6 +20,14 @@ void WriteTestFont(const TempProgramDir& dir);
 // Moves the pointer and waits until SDL reports it there (bounded).
 bool WarpAndSettle(int x, int y);
 
+// The window's pixels as the X server holds them, after every request of ours
+// has reached it: RGBA rows from the top, like a captured frame. False when
+// the window cannot be read.
+bool ReadWindowFromServer(std::vector<uint8_t>& rgba, int& width, int& height);
+
+// Pixels that differ in red, green or blue between two pictures of one size.
+size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
 struct Pixel {
     int red, green, blue;
     bool operator==(const Pixel&) const = default;

@@ -106,6 +106,42 @@ TEST_F(Frames, DrawsAFrameOnlyWhenWhatItShowsChanged) {
     }
 }
 
+// Where the window takes rectangles, a frame shows what changed and no more:
+// a blink phase its blinking glyphs, a pointer move the cell it left and the
+// one it entered, a still screen nothing. A swap shows the whole window.
+TEST_F(Frames, ABlinkOrAPointerMoveShowsOnlyItsCells) {
+    constexpr int64_t kCell = 16 * 20;
+    ASSERT_EQ(Vidl_PresentChangesOnly(1), 1) << "Xvfb's GL copies rectangles to the window";
+    ASSERT_EQ(Glyphbox_LoadPalette("EGA.dat"), 1);
+    QuietScreen();
+    Glyphbox_Print("BLINK", 10, 20, 4, 1, 1);
+    Glyphbox_PutCell('Z', 40, 30, 4, 1, 1);
+    Vidl_PresentFrame();
+    EXPECT_EQ(Vidl_LastPresentedArea(), 1280 * 1024) << "the first frame after the switch";
+    Vidl_PresentFrame();
+    EXPECT_EQ(Vidl_LastPresentedArea(), 0);
+
+    // A blink recolours the glyphs' ink: no more than their six cells.
+    for (const int phase : {1, 0}) {
+        Glyphbox_SetAttributeBlinkPhase(phase);
+        Vidl_PresentFrame();
+        EXPECT_GT(Vidl_LastPresentedArea(), 0);
+        EXPECT_LE(Vidl_LastPresentedArea(), 6 * kCell);
+    }
+
+    ASSERT_TRUE(WarpAndSettle(3 * 16 + 8, 12 + 3 * 20 + 10));
+    Vidl_PresentFrame();
+    EXPECT_EQ(Vidl_LastPresentedArea(), 2 * kCell) << "both cells swap their colours";
+    Vidl_PresentFrame();
+    EXPECT_EQ(Vidl_LastPresentedArea(), 0);
+
+    ASSERT_EQ(Vidl_PresentChangesOnly(0), 0);
+    Vidl_PresentFrame();
+    Glyphbox_SetAttributeBlinkPhase(1);
+    Vidl_PresentFrame();
+    EXPECT_EQ(Vidl_LastPresentedArea(), 1280 * 1024);
+}
+
 int hookCalls = 0;
 
 TEST_F(Frames, HookAndScreenTextSeeUnchangedFramesToo) {
