@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Speed figures of the trainer on this machine, as markdown tables:
-#   a) a changed frame beside libtcod's (tools/bench-frame.sh, when present),
-#   b) processor share of the main menu while it waits,
+# Speed figures of the trainer on this machine, as markdown tables, each
+# beside libtcod's and beside its floor, a bare SDL 1.2 + OpenGL window that
+# only clears and swaps, measured in the same run:
+#   a) a changed frame (400 random cells) and a frame that changes one cell
+#      (tools/bench-frame.sh, when present),
+#   b) processor share of the main menu while it waits, for a new player
+#      (every scored entry blinks) and for one with a grade everywhere,
 #   c) processor share of the noise maker while it waits for a key,
-#   d) exec to the first main-menu frame beside a bare SDL + OpenGL window,
+#   d) exec to the first main-menu frame beside a bare window's first frame,
 #   e) the same for the installed trainer (cmake --install into a temporary
 #      prefix, started through bin/numbolix with its own data folder) beside
 #      the build tree's program folder.
@@ -12,7 +16,7 @@
 # program directory, so the user's Numbolix.ini is never touched. A benchmark,
 # not a test: it reports figures and their targets, and judges nothing.
 #
-#   tools/benchmark.sh [PART...]  (BENCH_SECONDS=20 BENCH_PAIRS=5 by default)
+#   tools/benchmark.sh [PART...]  (BENCH_SECONDS=20 BENCH_PAIRS=9 BENCH_ROUNDS=3 by default)
 # PART is frame, waiting, startup or installed; without one, all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,14 +27,15 @@ parts=("$@")
 wanted() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 
 seconds=${BENCH_SECONDS:-20}
-pairs=${BENCH_PAIRS:-5}
+pairs=${BENCH_PAIRS:-9}
+rounds=${BENCH_ROUNDS:-3}
 width=1280
 height=1000
 
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMBOLIX_TESTS=ON >/dev/null
-cmake --build build -j"$(nproc)" --target numbolix numbolix-passwd runtime_data bare_window first_frame_timer \
-    >/dev/null
+cmake --build build -j"$(nproc)" --target numbolix numbolix-passwd runtime_data bare_window \
+    first_frame_timer frame_bench >/dev/null
 
 work=$(mktemp -d /tmp/numbolix-bench.XXXXXX)
 xvfb_pid=
@@ -94,7 +99,7 @@ wait_for_screen() {
 }
 start_program() {
     rm -f "$screen"
-    "$prog/numbolix" anna >/dev/null 2>&1 &
+    "$prog/numbolix" "$1" >/dev/null 2>&1 &
     program_pid=$!
     wait_for_screen "$menu_text"
 }
@@ -111,36 +116,60 @@ stop_program() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# The summary's columns: what, ours, libtcod's, the floor's, the target.
+summary=()
+row() { summary+=("| $1 | $2 | $3 | $4 | $5 |"); }
+# The "all" line of a bench-frame.sh table: ours, libtcod's and the floor's
+# wall / CPU and the four ratios, as words.
+frame_figures() { awk -F'|' '$2 ~ /all/ { gsub(/ /, ""); print $3, $4, $5, $6, $7 }' "$1" | tr '/' ' '; }
+
 echo "# Numbolix speed figures"
 echo
 # Other work on the machine shows in every figure: the load goes beside them.
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), Xvfb 1280x1024x24"
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), Xvfb 1280x1024x24"
 echo
 
 timer=build/tests/bench/first_frame_timer
 bare=build/tests/bench/bare_window
 
-# a) changed frame
+# a) changed frames
 if wanted frame; then
-echo "## Changed frame"
-echo
-if [ -x tools/bench-frame.sh ]; then
-    tools/bench-frame.sh
-else
-    echo "(tools/bench-frame.sh is not there: no changed-frame figure)"
-fi
-echo
+for cells in 400 1; do
+    if [ "$cells" = 400 ]; then
+        echo "## Changed frame: 400 random cells of 80 × 50"
+    else
+        echo "## One changed cell"
+    fi
+    echo
+    if [ -x tools/bench-frame.sh ]; then
+        table="$work/frame-$cells.md"
+        tools/bench-frame.sh "$rounds" 300 "$cells" | tee "$table"
+        read -r ow oc tw tc fw fc otw otc ofw ofc < <(frame_figures "$table")
+        what="changed frame, 400 cells"
+        target="≤ 0.5 × libtcod, wall and CPU"
+        if [ "$cells" = 1 ]; then
+            what="one changed cell"
+            target="wall ≤ 1.5 × the floor"
+        fi
+        row "$what, ms wall / CPU" "$ow / $oc ($otw / $otc × libtcod; $ofw / $ofc × floor)" \
+            "$tw / $tc" "$fw / $fc" "$target"
+    else
+        echo "(tools/bench-frame.sh is not there: no frame figure)"
+    fi
+    echo
+done
 fi
 
-# b) main menu waiting
+# b) main menu waiting, c) the noise maker waiting
 if wanted waiting; then
 echo "## Waiting"
 echo
-start_program || { echo "benchmark: the main menu did not appear" >&2; exit 1; }
+start_program NEWKID || { echo "benchmark: the main menu did not appear" >&2; exit 1; }
 sleep 2
-read -r menu_cpu menu_x < <(cpu_share "$program_pid")
+cp "$screen" "$work/menu.txt"
+read -r blink_cpu blink_x < <(cpu_share "$program_pid")
 
-# c) noise maker waiting: "k" picks "Krach machen" in the menu, Return opens it.
+# "k" picks "Krach machen" in the menu, Return opens it.
 timeout 10 xdotool search --sync --name '^Numbolix $' windowfocus --sync >/dev/null 2>&1 || true
 xdotool key --delay 150 k Return
 noise_cpu="(did not open)"
@@ -151,39 +180,71 @@ if wait_for_screen "KRACH MACHEN"; then
 fi
 stop_program
 
+# A player with a grade for every scored activity, whose menu has nothing
+# that blinks: the scored entries are those above the menu's first gap.
+scored_entries() {
+    awk -F'█' 'NF >= 3 { t = $2; gsub(/^ +| +$/, "", t); if (t != "") { seen = 1; print t } else if (seen) exit }' "$1"
+}
+{
+    echo "[HIGHSCORE_GRADED]"
+    scored_entries "$work/menu.txt" | tr '[:lower:]' '[:upper:]' | sed 's/$/_GRADE=1/'
+} >>"$prog/Numbolix.ini"
+start_program GRADED || { echo "benchmark: the main menu did not appear" >&2; exit 1; }
+sleep 2
+read -r menu_cpu menu_x < <(cpu_share "$program_pid")
+stop_program
+
+# The floor: clear and swap an empty window of the same size 60 times a
+# second, set up as ours is (without the compat layer's OpenGL scaling).
+floor_cpu=$(SDL12COMPAT_OPENGL_SCALING=0 build/tests/bench/bare_window --paced "$seconds" "$width" \
+    "$height" 2>/dev/null || echo "-")
+
 echo "Processor time over ${seconds} s in % of one core, window ${width}×${height}, MAX_FPS 60."
 echo
 echo "| screen, waiting | program | X server | target (program) |"
 echo "|---|---:|---:|---:|"
-echo "| main menu | $menu_cpu % | $menu_x % | ≤ 5 % |"
-echo "| noise maker | $noise_cpu % | $noise_x % | ≤ 5 % |"
+echo "| main menu, new player (every scored entry blinks) | $blink_cpu % | $blink_x % | ≤ 1 % |"
+echo "| main menu, a grade everywhere (nothing blinks) | $menu_cpu % | $menu_x % | |"
+echo "| noise maker | $noise_cpu % | $noise_x % | ≤ 1 % |"
+echo "| floor: clear + swap of an empty window, 60 a second | $floor_cpu % | | |"
 echo
+row "main menu waiting, new player (blinking), CPU" "$blink_cpu %" "-" "$floor_cpu %" "≤ 1 % of one core"
+row "main menu waiting, a grade everywhere, CPU" "$menu_cpu %" "-" "$floor_cpu %" ""
+row "noise maker waiting, CPU" "$noise_cpu %" "-" "$floor_cpu %" "≤ 1 % of one core"
 fi
 
-# d) start-up, interleaved pairs
+# d) start-up, interleaved: ours, the bare window as SDL 1.2 sets it up, and
+# the bare window without the compat layer's OpenGL scaling (as ours runs).
 if wanted startup; then
 echo "## Start-up"
 echo
 ours_list=()
 bare_list=()
+plain_list=()
 ours_cpu=()
 bare_cpu=()
 for i in $(seq "$pairs"); do
-    read -r o oc < <("$timer" "$screen" "$menu_text" 30000 "$prog/numbolix" anna 2>/dev/null ||
+    read -r o oc < <("$timer" "$screen" "$menu_text" 30000 "$prog/numbolix" NEWKID 2>/dev/null ||
         echo "- -")
     read -r b bc < <("$timer" "$work/bare.txt" "first frame" 30000 "$root/$bare" "$width" \
         "$height" "$work/bare.txt" 2>/dev/null || echo "- -")
+    read -r p _ < <(SDL12COMPAT_OPENGL_SCALING=0 "$timer" "$work/bare.txt" "first frame" 30000 \
+        "$root/$bare" "$width" "$height" "$work/bare.txt" 2>/dev/null || echo "- -")
     if [ "$o" != "-" ]; then ours_list+=("$o"); ours_cpu+=("$oc"); fi
     if [ "$b" != "-" ]; then bare_list+=("$b"); bare_cpu+=("$bc"); fi
-    echo "pair $i: numbolix $o ms (CPU $oc ms), bare window $b ms (CPU $bc ms)"
+    if [ "$p" != "-" ]; then plain_list+=("$p"); fi
+    echo "pair $i: numbolix $o ms (CPU $oc ms), bare window $b ms (CPU $bc ms), unscaled bare window $p ms"
 done
 echo
 if [ ${#ours_list[@]} -gt 0 ] && [ ${#bare_list[@]} -gt 0 ]; then
     ours_median=$(printf '%s\n' "${ours_list[@]}" | median)
     bare_median=$(printf '%s\n' "${bare_list[@]}" | median)
+    plain_median=$(printf '%s\n' "${plain_list[@]:-0}" | median)
     ours_cpu_median=$(printf '%s\n' "${ours_cpu[@]}" | median)
     bare_cpu_median=$(printf '%s\n' "${bare_cpu[@]}" | median)
     ratio=$(awk -v o="$ours_median" -v b="$bare_median" 'BEGIN { printf "%.2f", o / b }')
+    plain_ratio=$(awk -v o="$ours_median" -v b="$plain_median" \
+        'BEGIN { if (b > 0) printf "%.2f", o / b; else print "-" }')
     cpu_ratio=$(awk -v o="$ours_cpu_median" -v b="$bare_cpu_median" \
         'BEGIN { if (b > 0) printf "%.2f", o / b; else print "-" }')
     echo "Exec to the first frame, ${width}×${height} window, medians of ${#ours_list[@]} / ${#bare_list[@]} interleaved runs;"
@@ -191,10 +252,16 @@ if [ ${#ours_list[@]} -gt 0 ] && [ ${#bare_list[@]} -gt 0 ]; then
     echo
     echo "| program | wall | ratio | CPU | ratio | target |"
     echo "|---|---:|---:|---:|---:|---:|"
-    echo "| numbolix, first main-menu frame | $ours_median ms | $ratio | $ours_cpu_median ms | $cpu_ratio | wall ≤ 1.2 × bare |"
+    echo "| numbolix, first main-menu frame | $ours_median ms | $ratio | $ours_cpu_median ms | $cpu_ratio | wall ≤ 1.1 × bare |"
     echo "| bare SDL 1.2 + OpenGL window, first frame | $bare_median ms | 1 | $bare_cpu_median ms | 1 | |"
+    echo "| the same without the compat layer's OpenGL scaling | $plain_median ms | $plain_ratio | | | |"
+    echo
+    row "exec → first menu frame, median of ${#ours_list[@]} pairs" \
+        "$ours_median ms ($ratio × bare; $plain_ratio × unscaled bare)" "-" \
+        "$bare_median ms (unscaled $plain_median ms)" "≤ 1.1 × the bare window"
 else
     echo "(no start-up figure: a run failed)"
+    echo
 fi
 fi
 
@@ -256,3 +323,10 @@ else
     echo "(no installed start-up figure: a run failed)"
 fi
 fi
+
+echo
+echo "## Summary"
+echo
+echo "| figure | Numbolix | libtcod 1.18, OpenGL 2 | floor: clear + swap of an empty window | target |"
+echo "|---|---:|---:|---:|---:|"
+printf '%s\n' "${summary[@]}"

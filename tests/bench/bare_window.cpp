@@ -1,29 +1,80 @@
-// The floor for the start-up figure: a bare SDL 1.2 + OpenGL window of the
-// given size that clears and swaps one frame and then writes a file, the
-// same way the trainer's screen text view appears after its first menu frame.
+// The floors the benchmark sets our figures beside: a bare SDL 1.2 + OpenGL
+// window of the given size that only clears and swaps.
 //   bare_window WIDTH HEIGHT MARKER_FILE
+//       one frame, then writes the file, the same way the trainer's screen
+//       text view appears after its first menu frame; stays open until ended
+//   bare_window --frames N WIDTH HEIGHT
+//       N frames as fast as they go; prints "wall_ms cpu_ms" per frame
+//   bare_window --paced SECONDS WIDTH HEIGHT
+//       60 frames a second for that long; prints the processor share in %
+//       of one core (all threads)
 #include <GL/gl.h>
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 
-int main(int argc, char* argv[]) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bare_window WIDTH HEIGHT MARKER_FILE\n");
-        return 2;
-    }
-    const int width = std::atoi(argv[1]);
-    const int height = std::atoi(argv[2]);
-    const std::string marker = argv[3];
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+namespace {
+double Seconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+bool OpenWindow(int width, int height) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (!SDL_SetVideoMode(width, height, 0, SDL_OPENGL)) {
         SDL_Quit();
-        return 1;
+        return false;
     }
     glClearColor(0, 0, 0, 0);
+    return true;
+}
+
+void Frame() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapBuffers();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+}
+
+int Frames(int frames, int width, int height) {
+    if (frames < 1 || !OpenWindow(width, height)) return 1;
+    for (int i = 0; i < 20; ++i) Frame();  // as the others warm up
+    const double wall = Seconds(CLOCK_MONOTONIC);
+    const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    for (int i = 0; i < frames; ++i) Frame();
+    std::printf("%.3f %.3f\n", (Seconds(CLOCK_MONOTONIC) - wall) * 1000.0 / frames,
+                (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1000.0 / frames);
+    SDL_Quit();
+    return 0;
+}
+
+int Paced(double seconds, int width, int height) {
+    if (seconds <= 0 || !OpenWindow(width, height)) return 1;
+    for (int i = 0; i < 20; ++i) Frame();
+    const double wall = Seconds(CLOCK_MONOTONIC);
+    const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    for (long frame = 1;; ++frame) {
+        Frame();
+        const double due = wall + static_cast<double>(frame) / 60.0;
+        const double now = Seconds(CLOCK_MONOTONIC);
+        if (now - wall >= seconds) break;
+        if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000.0));
+    }
+    std::printf("%.2f\n", (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 100.0 /
+                              (Seconds(CLOCK_MONOTONIC) - wall));
+    SDL_Quit();
+    return 0;
+}
+
+int FirstFrame(int width, int height, const std::string& marker) {
+    if (!OpenWindow(width, height)) return 1;
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapBuffers();
 
@@ -41,4 +92,20 @@ int main(int argc, char* argv[]) {
     }
     SDL_Quit();
     return 0;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 5 && std::strcmp(argv[1], "--frames") == 0) {
+        return Frames(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--paced") == 0) {
+        return Paced(std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    }
+    if (argc == 4) return FirstFrame(std::atoi(argv[1]), std::atoi(argv[2]), argv[3]);
+    std::fprintf(stderr,
+                 "usage: bare_window WIDTH HEIGHT MARKER_FILE\n"
+                 "       bare_window --frames N WIDTH HEIGHT\n"
+                 "       bare_window --paced SECONDS WIDTH HEIGHT\n");
+    return 2;
 }

@@ -1,10 +1,12 @@
 // Our present path under the changed-frame workload of tcod_frame.c: 80 x 50
-// cells of 16 x 20 in a 1280 x 1024 window, 400 random cells changed per
-// frame, swap interval 0, pacing at 1000 frames a second. Prints
-// "wall_ms cpu_ms" per frame. Run under Xvfb; tools/bench-frame.sh does.
-//   frame_bench [frames] [two-pass]
+// cells of 16 x 20 in a 1280 x 1024 window, 400 random cells (or as many as
+// asked) changed per frame, swap interval 0, each frame shown at once (no pacing
+// wait: the others have none). Prints "wall_ms cpu_ms" per frame. Run under Xvfb;
+// tools/bench-frame.sh does.
+//   frame_bench [frames] [cells changed per frame] [two-pass | swap]
 // "two-pass" draws every frame cell by cell straight into the window, the
-// way without framebuffer objects.
+// way without the kept picture; "swap" shows every frame by swapping the
+// whole window, the way where the driver cannot copy a rectangle.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +20,6 @@
 namespace {
 constexpr int kColumns = 80;
 constexpr int kRows = 50;
-constexpr int kChanged = 400;
 
 double Seconds(clockid_t clock) {
     timespec now{};
@@ -44,7 +45,8 @@ void ChangeCell() {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
-    if (frames < 1) return 2;
+    const int changed = argc > 2 ? std::atoi(argv[2]) : 400;
+    if (frames < 1 || changed < 1) return 2;
     setenv("NUMBOLIX_SOURCE_DIR", NUMBOLIX_BENCH_SOURCE_DIR, 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     TempProgramDir dir;
@@ -58,20 +60,21 @@ int main(int argc, char** argv) {
         Vidl_Quit();
         return 1;
     }
-    const bool twoPass = argc > 2 && std::strcmp(argv[2], "two-pass") == 0;
-    Glyphbox_UseCellCache(twoPass ? 0 : 1);
+    const char* way = argc > 3 ? argv[3] : "";
+    Glyphbox_UseCellCache(std::strcmp(way, "two-pass") == 0 ? 0 : 1);
+    Vidl_PresentChangesOnly(std::strcmp(way, "swap") == 0 ? 0 : 1);
     SeedRandom(12345u);
     for (int i = 0; i < kColumns * kRows; ++i) ChangeCell();
     // Warm up like the other side: the first frames fill caches.
     for (int i = 0; i < 20; ++i) {
         ChangeCell();
-        Vidl_PresentFrame();
+        Vidl_ShowFrame();
     }
     const double wall = Seconds(CLOCK_MONOTONIC);
     const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     for (int frame = 0; frame < frames; ++frame) {
-        for (int i = 0; i < kChanged; ++i) ChangeCell();
-        Vidl_PresentFrame();
+        for (int i = 0; i < changed; ++i) ChangeCell();
+        Vidl_ShowFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }

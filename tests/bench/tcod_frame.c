@@ -1,7 +1,8 @@
 /* libtcod's OpenGL 2 renderer under the changed-frame workload of
  * frame_bench.cpp: 80 x 50 cells of 16 x 20 in a 1280 x 1024 window, 400
- * random cells changed per frame, no vsync. Prints "wall_ms cpu_ms" per frame.
- *   tcod_frame_bench [frames]
+ * random cells (or as many as asked) changed per frame, no vsync. Prints
+ * "wall_ms cpu_ms" per frame.
+ *   tcod_frame_bench [frames] [cells changed per frame]
  */
 #include <SDL.h>
 #include <libtcod.h>
@@ -9,7 +10,7 @@
 #include <stdlib.h>
 #include <time.h>
 
-enum { kColumns = 80, kRows = 50, kTileWidth = 16, kTileHeight = 20, kChanged = 400 };
+enum { kColumns = 80, kRows = 50, kTileWidth = 16, kTileHeight = 20 };
 
 static double Seconds(clockid_t clock) {
   struct timespec now;
@@ -60,6 +61,8 @@ static void ChangeCell(TCOD_Console* console) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? atoi(argv[1]) : 300;
+  const int changed = argc > 2 ? atoi(argv[2]) : 400;
+  if (frames < 1 || changed < 1) return 2;
   TCOD_Tileset* tileset = MakeTileset();
   if (!tileset) {
     fprintf(stderr, "no tileset\n");
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
   const double wall = Seconds(CLOCK_MONOTONIC);
   const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int frame = 0; frame < frames; ++frame) {
-    for (int i = 0; i < kChanged; ++i) ChangeCell(console);
+    for (int i = 0; i < changed; ++i) ChangeCell(console);
     TCOD_context_present(context, console, viewport);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
