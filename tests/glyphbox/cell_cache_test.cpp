@@ -240,4 +240,40 @@ TEST_F(CellCache, NothingStaysStaleAfterAnExpose) {
         Stop();
     }
 }
+
+// Full screen at the desktop's size shows only what changed, and the server
+// shows the picture; at another size SDL's compat layer keeps its scaling
+// (it scales the picture to the screen, as before), and frames are swapped
+// whole.
+TEST_F(CellCache, FullScreenAtAnotherSizeKeepsItsScaling) {
+    struct Case {
+        int width, height;
+        bool changesOnly;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1024, 768, false}}) {
+        dir = std::make_unique<TempProgramDir>();
+        dir->Use();
+        WriteTestFont(*dir);
+        ASSERT_EQ(Vidl_Init("Numbolix test", "", c.width, c.height, 0, SDL_FULLSCREEN, 1000, 0), 1);
+        windowOpen = true;
+        ASSERT_EQ(Glyphbox_Init("Data/Fonts/Test.fon", 1, 80, 50, 0, 15, 0), 1);
+        Glyphbox_StopBlinkTimers();
+        EXPECT_EQ(Vidl_PresentChangesOnly(1), c.changesOnly ? 1 : 0) << c.width;
+        Glyphbox_Print("VOLLBILD", 10, 10, 14, 1, 0);
+        Present();
+        Glyphbox_PutCell('X', 20, 20, 4, 2, 0);
+        Present();
+        // Scaled, the compat layer's picture is its own (and on a server
+        // without a window manager the window keeps the size asked for).
+        if (c.changesOnly) {
+            std::vector<uint8_t> window;
+            int width = 0;
+            int height = 0;
+            ASSERT_TRUE(ReadWindowFromServer(window, width, height));
+            EXPECT_EQ(width, 1280);
+            EXPECT_EQ(DifferingPixels(window, frame), 0u);
+        }
+        Stop();
+    }
+}
 }  // namespace
