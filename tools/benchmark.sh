@@ -6,7 +6,8 @@
 #      (tools/bench-frame.sh, when present),
 #   b) processor share of the main menu while it waits, for a new player
 #      (every scored entry blinks) and for one with a grade everywhere,
-#   c) processor share of the noise maker while it waits for a key,
+#   c) processor share of the noise maker while it waits for a key, beside
+#      a bare window that only polls its events with a sound device open,
 #   d) exec to the first main-menu frame beside a bare window's first frame,
 #   e) the same for the installed trainer (cmake --install into a temporary
 #      prefix, started through bin/numbolix with its own data folder) beside
@@ -34,8 +35,9 @@ height=1000
 
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMBOLIX_TESTS=ON >/dev/null
-cmake --build build -j"$(nproc)" --target numbolix numbolix-passwd runtime_data bare_window \
-    first_frame_timer frame_bench >/dev/null
+# Everything the installed part installs, and the bench programs.
+cmake --build build -j"$(nproc)" --target numbolix numbolix-passwd numbolix-report runtime_data \
+    bare_window first_frame_timer frame_bench >/dev/null
 
 work=$(mktemp -d /tmp/numbolix-bench.XXXXXX)
 xvfb_pid=
@@ -198,6 +200,10 @@ stop_program
 # second, set up as ours is (without the compat layer's OpenGL scaling).
 floor_cpu=$(SDL12COMPAT_OPENGL_SCALING=0 build/tests/bench/bare_window --paced "$seconds" "$width" \
     "$height" 2>/dev/null || echo "-")
+# What no waiting program leaves out: a window that only polls its events 60
+# times a second, with a sound device open, as the trainer's is.
+wait_cpu=$(SDL12COMPAT_OPENGL_SCALING=0 build/tests/bench/bare_window --waiting "$seconds" "$width" \
+    "$height" 2>/dev/null || echo "-")
 
 echo "Processor time over ${seconds} s in % of one core, window ${width}×${height}, MAX_FPS 60."
 echo
@@ -207,10 +213,12 @@ echo "| main menu, new player (every scored entry blinks) | $blink_cpu % | $blin
 echo "| main menu, a grade everywhere (nothing blinks) | $menu_cpu % | $menu_x % | |"
 echo "| noise maker | $noise_cpu % | $noise_x % | ≤ 1 % |"
 echo "| floor: clear + swap of an empty window, 60 a second | $floor_cpu % | | |"
+echo "| floor: a bare window that only polls events 60 times a second, sound device open | $wait_cpu % | | |"
 echo
-row "main menu waiting, new player (blinking), CPU" "$blink_cpu %" "-" "$floor_cpu %" "≤ 1 % of one core"
-row "main menu waiting, a grade everywhere, CPU" "$menu_cpu %" "-" "$floor_cpu %" ""
-row "noise maker waiting, CPU" "$noise_cpu %" "-" "$floor_cpu %" "≤ 1 % of one core"
+floors="$floor_cpu % (only polling: $wait_cpu %)"
+row "main menu waiting, new player (blinking), CPU" "$blink_cpu %" "-" "$floors" "≤ 1 % of one core"
+row "main menu waiting, a grade everywhere, CPU" "$menu_cpu %" "-" "$floors" ""
+row "noise maker waiting, CPU" "$noise_cpu %" "-" "$floors" "≤ 1 % of one core"
 fi
 
 # d) start-up, interleaved: ours, the bare window as SDL 1.2 sets it up, and

@@ -8,6 +8,10 @@
 //   bare_window --paced SECONDS WIDTH HEIGHT
 //       60 frames a second for that long; prints the processor share in %
 //       of one core (all threads)
+//   bare_window --waiting SECONDS WIDTH HEIGHT
+//       one frame, then for that long only what a waiting program cannot
+//       leave out: events polled 60 times a second and a sound device open
+//       (silence); prints the processor share as --paced does
 #include <GL/gl.h>
 #include <SDL.h>
 
@@ -73,6 +77,41 @@ int Paced(double seconds, int width, int height) {
     return 0;
 }
 
+void Silence(void*, Uint8* stream, int length) {
+    std::memset(stream, 0, static_cast<size_t>(length));
+}
+
+int Waiting(double seconds, int width, int height) {
+    if (seconds <= 0 || !OpenWindow(width, height)) return 1;
+    // The trainer's sound set-up: 44.1 kHz stereo, buffers of 1024 frames.
+    SDL_AudioSpec wanted{};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16LSB;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = Silence;
+    const bool sound =
+        SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_OpenAudio(&wanted, nullptr) == 0;
+    if (sound) SDL_PauseAudio(0);
+    Frame();
+    const double wall = Seconds(CLOCK_MONOTONIC);
+    const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    for (long frame = 1;; ++frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        const double due = wall + static_cast<double>(frame) / 60.0;
+        const double now = Seconds(CLOCK_MONOTONIC);
+        if (now - wall >= seconds) break;
+        if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000.0));
+    }
+    std::printf("%.2f\n", (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 100.0 /
+                              (Seconds(CLOCK_MONOTONIC) - wall));
+    if (sound) SDL_CloseAudio();
+    SDL_Quit();
+    return 0;
+}
+
 int FirstFrame(int width, int height, const std::string& marker) {
     if (!OpenWindow(width, height)) return 1;
     glClear(GL_COLOR_BUFFER_BIT);
@@ -102,10 +141,14 @@ int main(int argc, char* argv[]) {
     if (argc == 5 && std::strcmp(argv[1], "--paced") == 0) {
         return Paced(std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     }
+    if (argc == 5 && std::strcmp(argv[1], "--waiting") == 0) {
+        return Waiting(std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    }
     if (argc == 4) return FirstFrame(std::atoi(argv[1]), std::atoi(argv[2]), argv[3]);
     std::fprintf(stderr,
                  "usage: bare_window WIDTH HEIGHT MARKER_FILE\n"
                  "       bare_window --frames N WIDTH HEIGHT\n"
-                 "       bare_window --paced SECONDS WIDTH HEIGHT\n");
+                 "       bare_window --paced SECONDS WIDTH HEIGHT\n"
+                 "       bare_window --waiting SECONDS WIDTH HEIGHT\n");
     return 2;
 }
