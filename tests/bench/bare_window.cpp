@@ -59,13 +59,13 @@ int Frames(int frames, int width, int height) {
     return 0;
 }
 
-int Paced(double seconds, int width, int height) {
-    if (seconds <= 0 || !OpenWindow(width, height)) return 1;
-    for (int i = 0; i < 20; ++i) Frame();
+// Calls `pass` 60 times a second for that long and prints the processor
+// share in % of one core (all threads).
+void PacedFor(double seconds, void (*pass)()) {
     const double wall = Seconds(CLOCK_MONOTONIC);
     const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     for (long frame = 1;; ++frame) {
-        Frame();
+        pass();
         const double due = wall + static_cast<double>(frame) / 60.0;
         const double now = Seconds(CLOCK_MONOTONIC);
         if (now - wall >= seconds) break;
@@ -73,6 +73,12 @@ int Paced(double seconds, int width, int height) {
     }
     std::printf("%.2f\n", (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 100.0 /
                               (Seconds(CLOCK_MONOTONIC) - wall));
+}
+
+int Paced(double seconds, int width, int height) {
+    if (seconds <= 0 || !OpenWindow(width, height)) return 1;
+    for (int i = 0; i < 20; ++i) Frame();
+    PacedFor(seconds, Frame);
     SDL_Quit();
     return 0;
 }
@@ -94,19 +100,11 @@ int Waiting(double seconds, int width, int height) {
         SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_OpenAudio(&wanted, nullptr) == 0;
     if (sound) SDL_PauseAudio(0);
     Frame();
-    const double wall = Seconds(CLOCK_MONOTONIC);
-    const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (long frame = 1;; ++frame) {
+    PacedFor(seconds, [] {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
-        const double due = wall + static_cast<double>(frame) / 60.0;
-        const double now = Seconds(CLOCK_MONOTONIC);
-        if (now - wall >= seconds) break;
-        if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000.0));
-    }
-    std::printf("%.2f\n", (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 100.0 /
-                              (Seconds(CLOCK_MONOTONIC) - wall));
+    });
     if (sound) SDL_CloseAudio();
     SDL_Quit();
     return 0;
