@@ -93,7 +93,9 @@ void ExpectSameFiles(const std::map<std::string, std::string>& made,
     EXPECT_EQ(madeNames, committedNames);
     for (const auto& [name, bytes] : made) {
         const auto it = committed.find(name);
-        if (it != committed.end()) EXPECT_TRUE(bytes == it->second) << name << " differs";
+        if (it != committed.end()) {
+            EXPECT_TRUE(bytes == it->second) << name << " differs";
+        }
     }
 }
 
