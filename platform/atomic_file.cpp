@@ -37,12 +37,12 @@ std::string TemporaryPrefix(const std::string& base) {
 }
 
 // Creates a new, empty file beside `target` that no one else has opened.
-int CreateTemporary(const std::string& target, std::string& name) {
+int CreateTemporary(const std::string& target, std::string& name, mode_t mode = 0666) {
     PathParts parts = SplitPath(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = parts.directory + TemporaryPrefix(parts.base);
         name += std::to_string(getpid()) + "-" + std::to_string(++temporaryCounter);
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -131,6 +131,19 @@ bool Platform_ReplaceFile(const std::string& path, std::string_view content, str
     close(fd);
     SyncDirectoryOf(target);
     return true;
+}
+
+bool Platform_CreateFileOnce(const std::string& path, std::string_view content, mode_t mode) {
+    std::string temporary;
+    const int fd = CreateTemporary(path, temporary, mode);
+    if (fd < 0) return false;
+    const bool written = Platform_WriteAll(fd, content) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    // A link, unlike a rename, never replaces what another start made meanwhile.
+    const bool linked = written && closed && link(temporary.c_str(), path.c_str()) == 0;
+    unlink(temporary.c_str());
+    if (linked) SyncDirectoryOf(path);
+    return linked;
 }
 
 int Platform_RemoveStrayTemporaries(const std::string& path) {

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,32 +44,6 @@ bool MakeFolders(const std::string& folder, std::string& problem) {
         return false;
     }
     return true;
-}
-
-// Puts `bytes` at `target` only when nothing stands there: a whole copy is
-// written beside it under the settings writer's temporary name (so a copy a
-// crash left is cleaned up like its own) and linked into place, which never
-// replaces a file another start made meanwhile.
-bool CreateOnce(const std::string& target, const std::vector<unsigned char>& bytes) {
-    const size_t slash = target.rfind('/');
-    const std::string prefix = target.substr(0, slash + 1) + "." + target.substr(slash + 1) +
-                               ".tmp-" + std::to_string(getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = prefix + std::to_string(attempt);
-        const int fd =
-            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return false;
-        const bool written =
-            Platform_WriteAll(
-                fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) &&
-            fsync(fd) == 0;
-        const bool closed = close(fd) == 0;
-        const bool linked = written && closed && link(temporary.c_str(), target.c_str()) == 0;
-        unlink(temporary.c_str());
-        return linked;
-    }
-    return false;
 }
 
 // "<P>/lib/numbolix/" gives P ("" for the root); anything else is no install.
@@ -133,7 +106,11 @@ std::string Platform_FindDataDirectory(const std::string& programDirectory, std:
         const std::vector<unsigned char> first = FirstSettings(programDirectory);
         // Without a copy the program starts on its defaults and writes the
         // file at its first save.
-        if (!first.empty()) CreateOnce(settings, first);
+        if (!first.empty()) {
+            Platform_CreateFileOnce(
+                settings,
+                std::string_view(reinterpret_cast<const char*>(first.data()), first.size()), 0600);
+        }
     }
     return folder;
 }

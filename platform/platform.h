@@ -86,6 +86,11 @@ bool Platform_ReplaceFile(const std::string& path, std::string_view content, str
 // it is missing, or a regular file the process may write.
 bool Platform_MayReplaceFile(const std::string& path);
 
+// Puts `content` at `path` only when nothing stands there: a whole copy
+// under a writer's temporary name (cleaned up like theirs after a crash),
+// linked into place. False when `path` exists or the copy fails.
+bool Platform_CreateFileOnce(const std::string& path, std::string_view content, mode_t mode);
+
 // Removes the temporaries that writers of `path` left when they died
 // (".NAME.tmp-PID-N" beside the file, PID no longer running). Returns how many.
 int Platform_RemoveStrayTemporaries(const std::string& path);

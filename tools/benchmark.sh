@@ -121,6 +121,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 # The summary's columns: what, ours, libtcod's, the floor's, the target.
 summary=()
 row() { summary+=("| $1 | $2 | $3 | $4 | $5 |"); }
+# A over B with the given decimals, "-" when B is no figure.
+ratio_of() { awk -v o="$1" -v b="$2" -v d="$3" 'BEGIN { if (b > 0) printf "%.*f", d, o / b; else print "-" }'; }
 # The "all" line of a bench-frame.sh table: ours, libtcod's and the floor's
 # wall / CPU and the four ratios, as words.
 frame_figures() { awk -F'|' '$2 ~ /all/ { gsub(/ /, ""); print $3, $4, $5, $6, $7 }' "$1" | tr '/' ' '; }
@@ -250,11 +252,9 @@ if [ ${#ours_list[@]} -gt 0 ] && [ ${#bare_list[@]} -gt 0 ]; then
     plain_median=$(printf '%s\n' "${plain_list[@]:-0}" | median)
     ours_cpu_median=$(printf '%s\n' "${ours_cpu[@]}" | median)
     bare_cpu_median=$(printf '%s\n' "${bare_cpu[@]}" | median)
-    ratio=$(awk -v o="$ours_median" -v b="$bare_median" 'BEGIN { printf "%.2f", o / b }')
-    plain_ratio=$(awk -v o="$ours_median" -v b="$plain_median" \
-        'BEGIN { if (b > 0) printf "%.2f", o / b; else print "-" }')
-    cpu_ratio=$(awk -v o="$ours_cpu_median" -v b="$bare_cpu_median" \
-        'BEGIN { if (b > 0) printf "%.2f", o / b; else print "-" }')
+    ratio=$(ratio_of "$ours_median" "$bare_median" 2)
+    plain_ratio=$(ratio_of "$ours_median" "$plain_median" 2)
+    cpu_ratio=$(ratio_of "$ours_cpu_median" "$bare_cpu_median" 2)
     echo "Exec to the first frame, ${width}×${height} window, medians of ${#ours_list[@]} / ${#bare_list[@]} interleaved runs;"
     echo "CPU is the processor time the program had used by then (all threads)."
     echo
@@ -317,9 +317,8 @@ if [ ${#inst_list[@]} -gt 0 ] && [ ${#tree_list[@]} -gt 0 ]; then
     inst_median=$(printf '%s\n' "${inst_list[@]}" | median)
     inst_cpu_median=$(printf '%s\n' "${inst_cpu[@]}" | median)
     tree_cpu_median=$(printf '%s\n' "${tree_cpu[@]}" | median)
-    ratio=$(awk -v o="$inst_median" -v b="$tree_median" 'BEGIN { printf "%.3f", o / b }')
-    cpu_ratio=$(awk -v o="$inst_cpu_median" -v b="$tree_cpu_median" \
-        'BEGIN { if (b > 0) printf "%.3f", o / b; else print "-" }')
+    ratio=$(ratio_of "$inst_median" "$tree_median" 3)
+    cpu_ratio=$(ratio_of "$inst_cpu_median" "$tree_cpu_median" 3)
     echo "Exec to the first main-menu frame, ${width}×${height} window, medians of ${#inst_list[@]} / ${#tree_list[@]} interleaved runs;"
     echo "CPU is the processor time the program had used by then (all threads)."
     echo
