@@ -72,17 +72,18 @@ struct LargeBlockFree {
     void operator()(uint32_t* block) const { Platform_FreeLargeBlock(block); }
 };
 
-// A blink phase: SDL's timer thread flips it, the renderer reads it. Copying
-// takes its value, so that the whole console state resets by one assignment.
-class BlinkPhase {
+// A value SDL's timer thread and the renderer share (a blink phase, whether
+// one shows). Copying takes its value, so that the whole console state resets
+// by one assignment.
+class TimerShared {
 public:
-    BlinkPhase() = default;
-    BlinkPhase(const BlinkPhase& other) : value(other.load()) {}
-    BlinkPhase& operator=(const BlinkPhase& other) {
+    TimerShared() = default;
+    TimerShared(const TimerShared& other) : value(other.load()) {}
+    TimerShared& operator=(const TimerShared& other) {
         if (this != &other) value.store(other.load());
         return *this;
     }
-    ~BlinkPhase() = default;
+    ~TimerShared() = default;
     int load() const { return value.load(); }
     void store(int phase) { value.store(phase); }
 
@@ -110,8 +111,12 @@ struct ConsoleState {
     GLuint atlasTexture = 0;
     bool atlasUploadTried = false;
 
-    BlinkPhase attributeBlinkPhase;
-    BlinkPhase cursorBlinkPhase;
+    TimerShared attributeBlinkPhase;
+    TimerShared cursorBlinkPhase;
+    // Whether the picture shows each phase: a flip that shows nothing wakes
+    // no waiting screen.
+    TimerShared attributeBlinkShown;
+    TimerShared cursorBlinkShown;
     SDL_TimerID attributeBlinkTimer = nullptr;
     SDL_TimerID cursorBlinkTimer = nullptr;
 

@@ -18,13 +18,17 @@ namespace {
 // a count once seen never stands for another frame.
 uint32_t renderCount = 0;
 
+// On the timer's thread. A waiting screen asleep must show a new phase that
+// shows; one that shows nothing lets it sleep.
 Uint32 ToggleAttributePhase(Uint32 interval, void*) {
     console.attributeBlinkPhase.store(console.attributeBlinkPhase.load() == 0 ? 1 : 0);
+    if (console.attributeBlinkShown.load() != 0) Vidl_Wake();
     return interval;
 }
 
 Uint32 ToggleCursorPhase(Uint32 interval, void*) {
     console.cursorBlinkPhase.store(console.cursorBlinkPhase.load() == 0 ? 1 : 0);
+    if (console.cursorBlinkShown.load() != 0) Vidl_Wake();
     return interval;
 }
 
@@ -91,6 +95,7 @@ void ResolveCells(const CellInputs& inputs, std::vector<DrawnCell>& out) {
     const int height = ScreenBuffer.height;
     out.resize(ScreenBuffer.cells.size());
     const uint32_t blinkColour = inputs.palette[14];
+    bool blinking = false;
     size_t i = 0;
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c, ++i) {
@@ -102,6 +107,7 @@ void ResolveCells(const CellInputs& inputs, std::vector<DrawnCell>& out) {
                 inputs.palette[(underPointer ? cell.foreground : cell.background) & 15];
             if (cell.character != 0 && cell.character != 32) {
                 drawn.glyph = cell.character & 255;
+                blinking = blinking || cell.blink != 0;
                 drawn.glyphColour = inputs.attributeOn && cell.blink != 0
                                         ? blinkColour
                                         : inputs.palette[foreground & 15];
@@ -114,6 +120,7 @@ void ResolveCells(const CellInputs& inputs, std::vector<DrawnCell>& out) {
             out[i] = drawn;
         }
     }
+    console.attributeBlinkShown.store(blinking ? 1 : 0);
 }
 
 // The screen buffer as it was when drawnCells was last found to show it.
@@ -246,6 +253,7 @@ int Glyphbox_UseCellCache(int on) {
 
 void Glyphbox_ShowCursor(int visible) {
     console.cursorVisible = visible;
+    console.cursorBlinkShown.store(visible != 0 ? 1 : 0);
 }
 
 int Glyphbox_CursorVisible() {

@@ -94,6 +94,7 @@ int PollRecord(SDL_Event& record) {
     // Bounded: the layer's repeats cannot keep one pass polling.
     SDL_Event event;
     for (int polled = 0; polled < kQueueLength && SDL_PollEvent(&event); ++polled) {
+        NoteEventTaken();
         if (!TakeEvent(event)) continue;
         record = event;
         return 1;
@@ -130,7 +131,10 @@ int RepeatKey(KeyRepeat& repeat, const SDL_Event& record, bool byCharacter) {
 void DropQueuedEvents() {
     // Dropped keys still pair their presses and releases.
     SDL_Event dropped;
-    while (SDL_PollEvent(&dropped)) TakeEvent(dropped);
+    while (SDL_PollEvent(&dropped)) {
+        NoteEventTaken();
+        TakeEvent(dropped);
+    }
 }
 
 void Vidl_EnterLoop(SDL_Event& record) {
@@ -210,6 +214,7 @@ int Vidl_GetKey(int mouseEnds, int byCharacter) {
         // Nothing is drawn here, so nothing paces the loop but this sleep.
         if (PollRecord(record) == 0) {
             SDL_Delay(kKeyPollMs);
+            SleepWhileIdle();
             continue;
         }
         if (record.type == SDL_KEYDOWN) {

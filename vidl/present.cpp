@@ -47,6 +47,7 @@ struct Rect {
 };
 std::vector<Rect> changedRects;
 int64_t lastPresentedArea = 0;
+FrameWait lastFrameWait = FrameWait::Paced;
 
 bool HasExtension(const char* list, const char* name) {
     const size_t length = std::strlen(name);
@@ -150,7 +151,11 @@ void Present(bool paced) {
     changedRects.clear();
     lastPresentedArea = 0;
     if (draw) renderer.render(255);
-    if (paced) SDL_framerateDelay(&vidl.frameRate);
+    if (paced) {
+        SDL_framerateDelay(&vidl.frameRate);
+        // Scripted frames (a hook) come at the pace, whatever the screen shows.
+        lastFrameWait = draw || frameHook ? FrameWait::Paced : SleepWhileIdle();
+    }
     if (draw) {
         if (captureFrames) CaptureBackBuffer();
         ShowBackBuffer();
@@ -210,6 +215,10 @@ void Vidl_AddChangedRect(int x, int y, int width, int height) {
 
 int64_t Vidl_LastPresentedArea() {
     return lastPresentedArea;
+}
+
+FrameWait Vidl_LastFrameWait() {
+    return lastFrameWait;
 }
 
 void Vidl_SetFrameHook(FrameHook hook) {

@@ -131,6 +131,7 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     SDL_UnlockSurface(vidl.screen);
 
     SDL_SetEventFilter(NoteWindowDamage);
+    StartIdleSleep();
     Vidl_InitGL();
     DetectChangesOnly();
 
@@ -163,6 +164,7 @@ void Vidl_Quit() {
     // it, so a second start would use and free it again; this clears it properly.
     Mix_SetSoundFonts(nullptr);
     Mix_Quit();
+    StopIdleSleep();
     SDL_Quit();
 }
 

@@ -68,6 +68,20 @@ void Vidl_AddChangedRect(int x, int y, int width, int height);
 // measurements.
 int64_t Vidl_LastPresentedArea();
 
+// A waiting screen that has heard nothing for a second, and whose frame has
+// nothing to draw, sleeps between its frames until the window has an event.
+// Whatever else changes what it would show or read (a timer that flips a
+// blink phase, a thread that pushes an event) wakes it with this; any thread
+// may call it.
+void Vidl_Wake();
+// How the last paced frame waited, for tests and measurements: at the pace,
+// or asleep until woken or until the longest sleep (250 ms unless set) passed.
+enum class FrameWait { Paced, Woken, SleptOut };
+FrameWait Vidl_LastFrameWait();
+// Sets that longest sleep (1 ms to 60 s); tests lengthen it to tell what woke
+// a screen from what merely ended its sleep.
+void Vidl_SetLongestSleep(int milliseconds);
+
 // Called after every swap of a presented frame. Tests push scripted events
 // through it; nullptr removes it.
 using FrameHook = void (*)();

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "vidl.h"
+
 struct VidlState {
     SDL_Surface* screen = nullptr;
     SDL_Surface* icon = nullptr;
@@ -30,3 +32,11 @@ void KeepGraphicsDriverLoaded();
 // Finds at start-up whether frames can show their changes alone (present.cpp);
 // called once the window and its GL state are made.
 void DetectChangesOnly();
+
+// Sleeping while a screen waits (idle.cpp). Start once the window is open,
+// stop before SDL goes; every event a loop takes is noted. The sleep itself
+// returns at once (Paced) while the screen is not idle.
+void StartIdleSleep();
+void StopIdleSleep();
+void NoteEventTaken();
+FrameWait SleepWhileIdle();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vidl.h"
+
 SDL_Event KeyDownEvent(int symbol, int character) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
@@ -47,10 +49,13 @@ void PushEventAsKeyboard(const SDL_Event& event) {
     }
     SDL_Event copy = event;
     SDL_PushEvent(&copy);
+    // Pushed events come past the X connection a waiting screen sleeps on.
+    Vidl_Wake();
 }
 
 void PushTogether(std::vector<SDL_Event> events) {
     SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_ADDEVENT, 0);
+    Vidl_Wake();
 }
 
 void SetKeyHeld(int symbol, bool held) {

@@ -1,0 +1,201 @@
+// A waiting screen sleeps between its frames once it has heard nothing for a
+// while and has nothing to draw, and wakes at once for its window (a key, an
+// expose, a close request), for a blink that shows and for Vidl_Wake. The
+// window lives on an X server of its own: another test's window would wake it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "console_fixture.h"
+#include "glyphbox.h"
+#include "pushed_keys.h"
+#include "vidl.h"
+#include "whole_program.h"
+#include "window_noise.h"
+
+namespace {
+std::unique_ptr<XServer> server;
+
+FrameWait PresentWait() {
+    Vidl_PresentFrame();
+    return Vidl_LastFrameWait();
+}
+
+// The blinks stopped, blanks on black, the cursor hidden, the pointer far off.
+class Idle : public ConsoleTest {
+protected:
+    static void SetUpTestSuite() {
+        server = std::make_unique<XServer>();
+        setenv("DISPLAY", server->display.c_str(), 1);
+    }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override {
+        ASSERT_EQ(Start(640, 480, 40, 24, 1), 1);
+        Glyphbox_StopBlinkTimers();
+        Glyphbox_SetAttributeBlinkPhase(0);
+        Glyphbox_SetCursorBlinkPhase(0);
+        Glyphbox_Clear(32, 7, 0, 0);
+        Glyphbox_ShowCursor(0);
+        Vidl_PresentFrame();
+    }
+    void TearDown() override {
+        Vidl_SetFrameHook(nullptr);
+        ConsoleTest::TearDown();
+    }
+
+    // Takes what is queued, then lets a second and a bit pass without events.
+    static void BecomeQuiet() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            SDL_Event record;
+            Vidl_EnterLoop(record);
+            Vidl_LeaveLoop();
+            SDL_Delay(1100);
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(&record, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) != 0) continue;
+            // Wakes from before (the blinks at the start-up) end one sleep,
+            // this one.
+            Vidl_Wake();
+            Vidl_PresentFrame();
+            return;
+        }
+        FAIL() << "events keep coming";
+    }
+};
+
+void NoHook() {}
+
+TEST_F(Idle, SleepsOnlyWhenQuietAndUnchanged) {
+    // An event just taken keeps the pace.
+    SDL_Event record;
+    Vidl_EnterLoop(record);
+    PushEventAsKeyboard(MouseUpEvent());
+    ASSERT_EQ(Vidl_PollEvent(record), 1);
+    Vidl_LeaveLoop();
+    EXPECT_EQ(PresentWait(), FrameWait::Paced);
+
+    BecomeQuiet();
+    EXPECT_EQ(PresentWait(), FrameWait::SleptOut);
+    Vidl_Wake();
+    EXPECT_EQ(PresentWait(), FrameWait::Woken);
+    EXPECT_EQ(PresentWait(), FrameWait::SleptOut) << "a wake counts once";
+
+    SetKeyHeld(SDLK_a, true);
+    EXPECT_EQ(PresentWait(), FrameWait::Paced) << "a held key repeats at the pace";
+    SetKeyHeld(SDLK_a, false);
+
+    Glyphbox_PutCell('A', 3, 3, 7, 0, 0);
+    const uint32_t before = Glyphbox_RenderCount();
+    EXPECT_EQ(PresentWait(), FrameWait::Paced) << "a frame that draws";
+    EXPECT_NE(Glyphbox_RenderCount(), before);
+
+    Vidl_SetFrameHook(NoHook);
+    EXPECT_EQ(PresentWait(), FrameWait::Paced) << "scripted frames";
+    Vidl_SetFrameHook(nullptr);
+
+    EXPECT_EQ(PresentWait(), FrameWait::SleptOut);
+}
+
+// `act` from another thread a moment after the screen fell asleep, with a
+// sleep long enough that only a wake ends it in time.
+FrameWait PresentWhile(const std::function<void()>& act) {
+    std::thread actor([&] {
+        SDL_Delay(100);
+        act();
+    });
+    const FrameWait wait = PresentWait();
+    actor.join();
+    return wait;
+}
+
+TEST_F(Idle, TheWindowWakesIt) {
+    const XWindow window = server->WaitForWindow("Numbolix test");
+    ASSERT_NE(window, 0u);
+    server->Focus(window);
+    ASSERT_TRUE(server->WaitForFocus(window));
+    SDL_EventState(SDL_VIDEOEXPOSE, SDL_ENABLE);
+    Vidl_SetLongestSleep(20000);
+
+    // A key typed while it sleeps is the next event.
+    BecomeQuiet();
+    EXPECT_EQ(PresentWhile([] { server->Key("b"); }), FrameWait::Woken);
+    bool typed = false;
+    for (int i = 0; i < 100 && !typed; ++i) {
+        SDL_Event event;
+        while (!typed && SDL_PollEvent(&event)) {
+            typed = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_b;
+        }
+        if (!typed) SDL_Delay(5);
+    }
+    EXPECT_TRUE(typed);
+
+    // Covered and uncovered while it sleeps: woken, and the next frame draws.
+    BecomeQuiet();
+    EXPECT_EQ(PresentWhile([] { EXPECT_TRUE(CoverAndUncoverTestWindow()); }), FrameWait::Woken);
+    const uint32_t before = Glyphbox_RenderCount();
+    for (int i = 0; i < 100 && Glyphbox_RenderCount() == before; ++i) {
+        SDL_PumpEvents();
+        Vidl_PresentFrame();
+    }
+    EXPECT_NE(Glyphbox_RenderCount(), before);
+
+    // A close request while it sleeps.
+    BecomeQuiet();
+    EXPECT_EQ(PresentWhile([window] { server->CloseWindow(window); }), FrameWait::Woken);
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        SDL_Event event;
+        while (!closed && SDL_PollEvent(&event)) closed = event.type == SDL_QUIT;
+        if (!closed) SDL_Delay(5);
+    }
+    EXPECT_TRUE(closed);
+    Vidl_SetLongestSleep(250);
+}
+
+// The noise maker's wait presents nothing and sleeps the same way.
+TEST_F(Idle, AKeyWakesAWaitWithoutFrames) {
+    const XWindow window = server->WaitForWindow("Numbolix test");
+    ASSERT_NE(window, 0u);
+    server->Focus(window);
+    ASSERT_TRUE(server->WaitForFocus(window));
+    Vidl_SetLongestSleep(20000);
+    BecomeQuiet();
+    std::thread typist([] {
+        SDL_Delay(100);
+        server->Key("c");
+    });
+    const Uint32 start = SDL_GetTicks();
+    EXPECT_EQ(Vidl_GetKey(0, 0), SDLK_c);
+    const Uint32 waited = SDL_GetTicks() - start;
+    typist.join();
+    EXPECT_LT(waited, 10000u) << "woken by the key, not by the end of the longest sleep";
+    Vidl_SetLongestSleep(250);
+}
+
+TEST_F(Idle, ABlinkWakesItOnlyWhereItShows) {
+    // Both phases flip every 20 ms, and nothing on screen shows either.
+    Glyphbox_PutCell(32, 5, 5, 4, 0, 1);  // a blinking blank
+    Vidl_PresentFrame();
+    Glyphbox_SetAttributeBlinkInterval(20);
+    Glyphbox_SetCursorBlinkInterval(20);
+    BecomeQuiet();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PresentWait(), FrameWait::SleptOut);
+
+    // A blinking letter: each flip wakes it, and the frame after draws.
+    Vidl_SetLongestSleep(20000);
+    Glyphbox_PutCell('A', 5, 5, 4, 0, 1);
+    Vidl_PresentFrame();
+    EXPECT_EQ(PresentWait(), FrameWait::Woken);
+
+    // The cursor shown, the letter steady again.
+    Glyphbox_PutCell('A', 5, 5, 4, 0, 0);
+    Glyphbox_ShowCursor(1);
+    Vidl_PresentFrame();
+    EXPECT_EQ(PresentWait(), FrameWait::Woken);
+    Glyphbox_StopBlinkTimers();
+    Vidl_SetLongestSleep(250);
+}
+}  // namespace

@@ -1,0 +1,99 @@
+// Sleeping while a screen waits. A waiting menu shows the same picture for
+// minutes; waking sixty times a second to find that out costs more than all
+// else it does. Once nothing has happened for a while, a pass sleeps until the
+// X server has news for the window, a timer changes the picture (Vidl_Wake),
+// or a short while has passed; the pace comes back with the first event.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "vidl.h"
+#include "vidl_state.h"
+
+namespace {
+// After an event the pace holds this long: what follows a key (an input
+// method's text, the next key of a word) comes in the paced time.
+constexpr Uint32 kQuietBeforeSleepMs = 1000;
+// The longest sleep: anything that wakes no one (a signal taken by another
+// thread, an event pushed without Vidl_Wake) is seen at least this often.
+constexpr int kLongestSleepMs = 250;
+
+struct IdleState {
+    Display* display = nullptr;  // the window's connection; none: never sleep
+    int wakeFd = -1;
+    Uint32 lastEvent = 0;
+};
+IdleState idle;
+int longestSleepMs = kLongestSleepMs;
+
+bool AnythingHeld() {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    for (int i = 0; keys && i < count; ++i) {
+        if (keys[i] != 0) return true;
+    }
+    return SDL_GetMouseState(nullptr, nullptr) != 0;
+}
+
+void DrainWakes() {
+    uint64_t count = 0;
+    while (read(idle.wakeFd, &count, sizeof count) > 0) {
+    }
+}
+}  // namespace
+
+void StartIdleSleep() {
+    StopIdleSleep();
+    idle.lastEvent = SDL_GetTicks();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) {
+        return;
+    }
+    idle.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (idle.wakeFd >= 0) idle.display = info.info.x11.display;
+}
+
+void StopIdleSleep() {
+    if (idle.wakeFd >= 0) close(idle.wakeFd);
+    idle = IdleState{};
+}
+
+void NoteEventTaken() {
+    idle.lastEvent = SDL_GetTicks();
+}
+
+void Vidl_Wake() {
+    // Any thread, any time: a write to an eventfd is all it takes.
+    const int fd = idle.wakeFd;
+    const uint64_t one = 1;
+    if (fd >= 0) static_cast<void>(write(fd, &one, sizeof one));
+}
+
+FrameWait SleepWhileIdle() {
+    if (!idle.display || SDL_GetTicks() - idle.lastEvent < kQuietBeforeSleepMs) {
+        return FrameWait::Paced;
+    }
+    SDL_Event queued;
+    if (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0 || AnythingHeld()) {
+        return FrameWait::Paced;
+    }
+    // Xlib may have read events off the connection already (during a GL
+    // copy's round trip); those the socket no longer announces.
+    if (XEventsQueued(idle.display, QueuedAfterFlush) > 0) return FrameWait::Woken;
+    pollfd watched[2] = {{ConnectionNumber(idle.display), POLLIN, 0}, {idle.wakeFd, POLLIN, 0}};
+    const int ready = poll(watched, 2, longestSleepMs);
+    if ((watched[1].revents & POLLIN) != 0) DrainWakes();
+    // Woken by the window, Vidl_Wake or a signal (SDL turns SIGTERM into a
+    // close request).
+    return ready == 0 ? FrameWait::SleptOut : FrameWait::Woken;
+}
+
+void Vidl_SetLongestSleep(int milliseconds) {
+    longestSleepMs = std::clamp(milliseconds, 1, 60000);
+}
