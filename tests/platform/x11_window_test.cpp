@@ -1,6 +1,8 @@
 // The start-up's held display connection on an X server of its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -34,6 +36,14 @@ bool ServerResetsWhenAlone(const std::string& display) {
     }
     return false;
 }
+// A connection, once the server has finished a reset that refuses them.
+Display* ConnectPastReset(const std::string& display) {
+    for (int i = 0; i < 100; ++i) {
+        if (Display* connection = XOpenDisplay(display.c_str())) return connection;
+        usleep(20000);
+    }
+    return nullptr;
+}
 }  // namespace
 
 // A server whose last client leaves resets, and a window opened then waits
@@ -50,7 +60,13 @@ TEST(Platform, HeldDisplayKeepsALoneServerFromResetting) {
     EXPECT_FALSE(Platform_RaiseWindow("Numbolix "));
     EXPECT_TRUE(ServerResetsWhenAlone(x.display));
 
+    // The last check's client may have left the server resetting, and a
+    // connection that comes in then is refused: a gate connection, made once
+    // the server takes one, keeps it from resetting while the held one comes.
+    Display* gate = ConnectPastReset(x.display);
+    ASSERT_NE(gate, nullptr);
     Platform_HoldDisplay(1);
+    XCloseDisplay(gate);
     EXPECT_FALSE(Platform_RaiseWindow("Numbolix "));
     EXPECT_TRUE(MarkSurvivesItsClient(x.display, "NUMBOLIX_MARK_HELD"));
     Platform_HoldDisplay(0);
