@@ -68,6 +68,13 @@ protected:
 
 void NoHook() {}
 
+bool WokenWithinFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (PresentWait() == FrameWait::Woken) return true;
+    }
+    return false;
+}
+
 TEST_F(Idle, SleepsOnlyWhenQuietAndUnchanged) {
     // An event just taken keeps the pace.
     SDL_Event record;
@@ -184,17 +191,18 @@ TEST_F(Idle, ABlinkWakesItOnlyWhereItShows) {
     BecomeQuiet();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(PresentWait(), FrameWait::SleptOut);
 
-    // A blinking letter: each flip wakes it, and the frame after draws.
+    // A blinking letter: each flip wakes it, and the frame after draws the
+    // new phase (a frame that draws keeps the pace, so not every frame sleeps).
     Vidl_SetLongestSleep(20000);
+    Glyphbox_SetAttributeBlinkInterval(100);
+    Glyphbox_SetCursorBlinkInterval(100);
     Glyphbox_PutCell('A', 5, 5, 4, 0, 1);
-    Vidl_PresentFrame();
-    EXPECT_EQ(PresentWait(), FrameWait::Woken);
+    EXPECT_TRUE(WokenWithinFrames(4));
 
     // The cursor shown, the letter steady again.
     Glyphbox_PutCell('A', 5, 5, 4, 0, 0);
     Glyphbox_ShowCursor(1);
-    Vidl_PresentFrame();
-    EXPECT_EQ(PresentWait(), FrameWait::Woken);
+    EXPECT_TRUE(WokenWithinFrames(4));
     Glyphbox_StopBlinkTimers();
     Vidl_SetLongestSleep(250);
 }
