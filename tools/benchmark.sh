@@ -11,14 +11,16 @@
 #   d) exec to the first main-menu frame beside a bare window's first frame,
 #   e) the same for the installed trainer (cmake --install into a temporary
 #      prefix, started through bin/numbolix with its own data folder) beside
-#      the build tree's program folder.
+#      the build tree's program folder,
+#   f) only when named ("marks"; root and perf): where the start-up's
+#      milliseconds go, by uprobes on each step from exec to the menu frame.
 # Builds what it needs (build/, RelWithDebInfo) and runs everything on a
 # private Xvfb (1280x1024x24) with SDL's dummy sound device, in a copy of the
 # program directory, so the user's Numbolix.ini is never touched. A benchmark,
 # not a test: it reports figures and their targets, and judges nothing.
 #
 #   tools/benchmark.sh [PART...]  (BENCH_SECONDS=20 BENCH_PAIRS=9 BENCH_ROUNDS=3 by default)
-# PART is frame, waiting, startup or installed; without one, all of them.
+# PART is frame, waiting, startup, installed or marks; without one, all but marks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -43,6 +45,10 @@ work=$(mktemp -d /tmp/numbolix-bench.XXXXXX)
 xvfb_pid=
 program_pid=
 cleanup() {
+    if wanted marks; then
+        perf probe -q -d 'probe_numbolix:*' -d 'probe_libSDL:*' -d 'probe_libSDL_mixer:*' \
+            2>/dev/null || true
+    fi
     if [ -n "$program_pid" ]; then kill -9 "$program_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
@@ -329,6 +335,50 @@ if [ ${#inst_list[@]} -gt 0 ] && [ ${#tree_list[@]} -gt 0 ]; then
 else
     echo "(no installed start-up figure: a run failed)"
 fi
+fi
+
+# f) the start-up step by step: uprobes on our steps and SDL's, read as
+# milliseconds since the exec, medians of $pairs starts. A probe costs a few
+# microseconds.
+if wanted marks; then
+echo
+echo "## Start-up, step by step"
+echo
+command -v perf >/dev/null || { echo "benchmark: marks need perf" >&2; exit 1; }
+sdl=$(readlink -f /usr/lib/x86_64-linux-gnu/libSDL-1.2.so.0)
+mixer=$(readlink -f /usr/lib/x86_64-linux-gnu/libSDL_mixer-1.2.so.0)
+probe() { perf probe -q -x "$1" -a "$2" >/dev/null; }
+# In the order a start passes them: "function" marks its entry,
+# "function%return" its end.
+for mark in main Vidl_Init 'DetectChangesOnly%return' 'Vidl_Init%return' Glyphbox_Init \
+    'Glyphbox_Init%return' InitPlayerProfile 'InitPlayerProfile%return' RunMainLoop \
+    Glyphbox_Render 'Glyphbox_Render%return' 'Vidl_PresentFrame%return'; do
+    probe "$prog/numbolix" "$mark"
+done
+probe "$sdl" SDL_Init
+probe "$sdl" SDL_SetVideoMode
+probe "$sdl" 'SDL_SetVideoMode%return'
+probe "$mixer" Mix_OpenAudio
+probe "$mixer" 'Mix_OpenAudio%return'
+# One start: "name milliseconds" for the first three hits of each mark (a
+# second render or frame is "name#2").
+one_start() {
+    perf record -q -o "$work/perf.data" -e sched:sched_process_exec -e 'probe_numbolix:*' \
+        -e 'probe_libSDL:*' -e 'probe_libSDL_mixer:*' -- \
+        timeout -s TERM 3 "$prog/numbolix" NEWKID >/dev/null 2>&1 || true
+    perf script -i "$work/perf.data" -F time,event 2>/dev/null | awk '
+        { t = $1; sub(/:$/, "", t); e = $2; sub(/^[^:]*:/, "", e); sub(/:$/, "", e) }
+        e == "sched_process_exec" { t0 = t; next }
+        t0 == "" { next }
+        { seen[e]++; name = seen[e] == 1 ? e : e "#" seen[e]
+          if (seen[e] <= 3) printf "%s %.2f\n", name, (t - t0) * 1000 }'
+}
+for i in $(seq "$pairs"); do one_start; done >"$work/marks.txt"
+echo "| step | ms since exec, median of $pairs starts |"
+echo "|---|---:|"
+awk '!($1 in seen) { seen[$1] = 1; print $1 }' "$work/marks.txt" | while read -r mark; do
+    echo "| $mark | $(awk -v m="$mark" '$1 == m { print $2 }' "$work/marks.txt" | median) |"
+done
 fi
 
 echo

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "vidl.h"
@@ -25,11 +26,12 @@ constexpr int kLongestSleepMs = 250;
 
 struct IdleState {
     Display* display = nullptr;  // the window's connection; none: never sleep
-    int wakeFd = -1;
+    // Written by Vidl_Wake on any thread.
+    std::atomic<int> wakeFd{-1};
     Uint32 lastEvent = 0;
+    int longestSleepMs = kLongestSleepMs;
 };
 IdleState idle;
-int longestSleepMs = kLongestSleepMs;
 
 bool AnythingHeld() {
     int count = 0;
@@ -42,7 +44,7 @@ bool AnythingHeld() {
 
 void DrainWakes() {
     uint64_t count = 0;
-    while (read(idle.wakeFd, &count, sizeof count) > 0) {
+    while (read(idle.wakeFd.load(), &count, sizeof count) > 0) {
     }
 }
 }  // namespace
@@ -55,13 +57,17 @@ void StartIdleSleep() {
     if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) {
         return;
     }
-    idle.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (idle.wakeFd >= 0) idle.display = info.info.x11.display;
+    const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0) return;
+    idle.wakeFd.store(wakeFd);
+    idle.display = info.info.x11.display;
 }
 
 void StopIdleSleep() {
-    if (idle.wakeFd >= 0) close(idle.wakeFd);
-    idle = IdleState{};
+    const int wakeFd = idle.wakeFd.exchange(-1);
+    if (wakeFd >= 0) close(wakeFd);
+    idle.display = nullptr;
+    idle.longestSleepMs = kLongestSleepMs;
 }
 
 void NoteEventTaken() {
@@ -70,7 +76,7 @@ void NoteEventTaken() {
 
 void Vidl_Wake() {
     // Any thread, any time: a write to an eventfd is all it takes.
-    const int fd = idle.wakeFd;
+    const int fd = idle.wakeFd.load();
     const uint64_t one = 1;
     if (fd >= 0) static_cast<void>(write(fd, &one, sizeof one));
 }
@@ -86,8 +92,9 @@ FrameWait SleepWhileIdle() {
     // Xlib may have read events off the connection already (during a GL
     // copy's round trip); those the socket no longer announces.
     if (XEventsQueued(idle.display, QueuedAfterFlush) > 0) return FrameWait::Woken;
-    pollfd watched[2] = {{ConnectionNumber(idle.display), POLLIN, 0}, {idle.wakeFd, POLLIN, 0}};
-    const int ready = poll(watched, 2, longestSleepMs);
+    pollfd watched[2] = {{ConnectionNumber(idle.display), POLLIN, 0},
+                         {idle.wakeFd.load(), POLLIN, 0}};
+    const int ready = poll(watched, 2, idle.longestSleepMs);
     if ((watched[1].revents & POLLIN) != 0) DrainWakes();
     // Woken by the window, Vidl_Wake or a signal (SDL turns SIGTERM into a
     // close request).
@@ -95,5 +102,5 @@ FrameWait SleepWhileIdle() {
 }
 
 void Vidl_SetLongestSleep(int milliseconds) {
-    longestSleepMs = std::clamp(milliseconds, 1, 60000);
+    idle.longestSleepMs = std::clamp(milliseconds, 1, 60000);
 }

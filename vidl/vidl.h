@@ -78,8 +78,8 @@ void Vidl_Wake();
 // or asleep until woken or until the longest sleep (250 ms unless set) passed.
 enum class FrameWait { Paced, Woken, SleptOut };
 FrameWait Vidl_LastFrameWait();
-// Sets that longest sleep (1 ms to 60 s); tests lengthen it to tell what woke
-// a screen from what merely ended its sleep.
+// Sets that longest sleep (1 ms to 60 s) until Vidl_Quit; tests lengthen it
+// to tell what woke a screen from what merely ended its sleep.
 void Vidl_SetLongestSleep(int milliseconds);
 
 // Called after every swap of a presented frame. Tests push scripted events

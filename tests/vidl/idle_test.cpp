@@ -44,7 +44,16 @@ protected:
     }
     void TearDown() override {
         Vidl_SetFrameHook(nullptr);
+        Vidl_SetLongestSleep(250);
         ConsoleTest::TearDown();
+    }
+
+    // Our window with the keyboard focus, as xdotool types into the focus.
+    static XWindow FocusOurWindow() {
+        const XWindow window = server->WaitForWindow("Numbolix test");
+        if (window == 0) return 0;
+        server->Focus(window);
+        return server->WaitForFocus(window) ? window : 0;
     }
 
     // Takes what is queued, then lets a second and a bit pass without events.
@@ -67,6 +76,18 @@ protected:
 };
 
 void NoHook() {}
+
+// Whether an event that `wanted` picks arrives within half a second.
+bool EventComes(const std::function<bool(const SDL_Event&)>& wanted) {
+    for (int i = 0; i < 100; ++i) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (wanted(event)) return true;
+        }
+        SDL_Delay(5);
+    }
+    return false;
+}
 
 bool WokenWithinFrames(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -119,25 +140,17 @@ FrameWait PresentWhile(const std::function<void()>& act) {
 }
 
 TEST_F(Idle, TheWindowWakesIt) {
-    const XWindow window = server->WaitForWindow("Numbolix test");
+    const XWindow window = FocusOurWindow();
     ASSERT_NE(window, 0u);
-    server->Focus(window);
-    ASSERT_TRUE(server->WaitForFocus(window));
     SDL_EventState(SDL_VIDEOEXPOSE, SDL_ENABLE);
     Vidl_SetLongestSleep(20000);
 
     // A key typed while it sleeps is the next event.
     BecomeQuiet();
     EXPECT_EQ(PresentWhile([] { server->Key("b"); }), FrameWait::Woken);
-    bool typed = false;
-    for (int i = 0; i < 100 && !typed; ++i) {
-        SDL_Event event;
-        while (!typed && SDL_PollEvent(&event)) {
-            typed = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_b;
-        }
-        if (!typed) SDL_Delay(5);
-    }
-    EXPECT_TRUE(typed);
+    EXPECT_TRUE(EventComes([](const SDL_Event& event) {
+        return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_b;
+    }));
 
     // Covered and uncovered while it sleeps: woken, and the next frame draws.
     BecomeQuiet();
@@ -152,22 +165,12 @@ TEST_F(Idle, TheWindowWakesIt) {
     // A close request while it sleeps.
     BecomeQuiet();
     EXPECT_EQ(PresentWhile([window] { server->CloseWindow(window); }), FrameWait::Woken);
-    bool closed = false;
-    for (int i = 0; i < 100 && !closed; ++i) {
-        SDL_Event event;
-        while (!closed && SDL_PollEvent(&event)) closed = event.type == SDL_QUIT;
-        if (!closed) SDL_Delay(5);
-    }
-    EXPECT_TRUE(closed);
-    Vidl_SetLongestSleep(250);
+    EXPECT_TRUE(EventComes([](const SDL_Event& event) { return event.type == SDL_QUIT; }));
 }
 
 // The noise maker's wait presents nothing and sleeps the same way.
 TEST_F(Idle, AKeyWakesAWaitWithoutFrames) {
-    const XWindow window = server->WaitForWindow("Numbolix test");
-    ASSERT_NE(window, 0u);
-    server->Focus(window);
-    ASSERT_TRUE(server->WaitForFocus(window));
+    ASSERT_NE(FocusOurWindow(), 0u);
     Vidl_SetLongestSleep(20000);
     BecomeQuiet();
     std::thread typist([] {
@@ -179,7 +182,6 @@ TEST_F(Idle, AKeyWakesAWaitWithoutFrames) {
     const Uint32 waited = SDL_GetTicks() - start;
     typist.join();
     EXPECT_LT(waited, 10000u) << "woken by the key, not by the end of the longest sleep";
-    Vidl_SetLongestSleep(250);
 }
 
 TEST_F(Idle, ABlinkWakesItOnlyWhereItShows) {
@@ -204,6 +206,5 @@ TEST_F(Idle, ABlinkWakesItOnlyWhereItShows) {
     Glyphbox_ShowCursor(1);
     EXPECT_TRUE(WokenWithinFrames(4));
     Glyphbox_StopBlinkTimers();
-    Vidl_SetLongestSleep(250);
 }
 }  // namespace
