@@ -3,12 +3,13 @@
 # thread crashes while it stops a process at exit ("LeakSanitizer has
 # encountered a fatal error"): the test's process, or a program the test
 # started, whose exit status then fails the test. That says nothing about our
-# code, so such a run alone is repeated, once. A leak report or any other
-# failure counts as it stands.
+# code, so such a run alone is repeated, at most twice: on a loaded machine
+# (clang 14's tracer misreads a dynamic TLS block at exit) two in a row were
+# seen. A leak report or any other failure counts as it stands.
 set -u
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-for attempt in 1 2; do
+for attempt in 1 2 3; do
     "$@" >"$log" 2>&1
     status=$?
     cat "$log"
@@ -16,6 +17,6 @@ for attempt in 1 2; do
         grep -q "ERROR: LeakSanitizer: detected memory leaks" "$log"; then
         exit "$status"
     fi
-    [ "$attempt" -eq 1 ] && echo "lsan_retry: LeakSanitizer's tracer failed; running the test once more"
+    [ "$attempt" -lt 3 ] && echo "lsan_retry: LeakSanitizer's tracer failed; running the test once more"
 done
 exit "$status"
