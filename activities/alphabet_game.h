@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alphabet game: which letter comes next, from A to Z.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "drills.h"
 
 // Kept apart from the screens so that they can be built and tried without the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic drills: twenty typed answers per run, then the evaluation.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The noise maker: every folder below the sound directory is a set, the letter
 // keys play its sounds.
 #pragma once

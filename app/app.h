@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application shell: start-up with its single-instance guard, shut-down.
 #pragma once
 

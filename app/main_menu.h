@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main loop: the menu screen and the dispatch to every activity.
 #pragma once
 

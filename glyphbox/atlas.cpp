@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <SDL_gfxBlitFunc.h>
 #include <SDL_rotozoom.h>
 #include <SDL_ttf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's picture kept between frames. The cells are drawn on the
 // processor into the picture in memory, only those that show otherwise than
 // last time, and only their rectangles go to the back buffer: as quads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Glyphbox: a text-mode console of character cells drawn with a bitmap font.
 #pragma once
 

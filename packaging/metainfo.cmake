@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the AppStream metainfo file.
 #   NUMBOLIX_SOURCE_DIR  the source tree
 #   NUMBOLIX_APP_ID      the component id, also the launcher's file name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file replacement. A file is never edited in place: the whole new
 // text goes to a fresh file beside it, which then replaces the old one by
 // rename. A crash or a full disk therefore leaves either the old file or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of the run when the X server goes away.
 #include <X11/Xlib.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one read loop and the one write loop of the program: every file read
 // or written through a descriptor goes through these two.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system services the trainer needs, built on Linux and X11.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window services on X11: find a window by its title, raise or move it, and a
 // message box of our own that needs no toolkit.
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current player: name, run count, the name change behind a password and
 // the computer-voice sounds.
 #pragma once

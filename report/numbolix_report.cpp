@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // numbolix-report: the learning report of one or more data folders, as an
 // HTML page for parents and teachers and, if asked, as CSV.
 //

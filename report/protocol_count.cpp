@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A protocol's lines counted per activity.
 #include <algorithm>
 #include <cmath>

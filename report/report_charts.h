@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's pictures, as inline SVG: practice per week and each activity's
 // results over time.
 #pragma once

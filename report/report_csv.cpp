@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report as CSV for spreadsheets: one row per player and activity.
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file work of numbolix-report around the pure report: data folders
 // read, the trainer's colours found.
 #pragma once

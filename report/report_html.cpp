@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report as one HTML page: inline CSS and SVG, no script, German.
 #include <cstdio>
 #include <string>

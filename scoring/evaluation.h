@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of every drill and alphabet-game run: result, grade, comment,
 // protocol line, records and the player's best scores.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbolix.ini: reads see the file as it is on disk (it is parsed again
 // only when it changed), every write reaches it before the call returns.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Numbolix needs; packages already there are
 # skipped, so a second run installs nothing.
 #   tools/install-deps.sh run       what building and running the trainer needs

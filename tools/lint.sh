@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks our own code: every dependency points down the module order, and
 # clang-format, clang-tidy and cppcheck must find nothing.
 # Usage: tools/lint.sh <build directory with compile_commands.json>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from this checkout and checks it with lintian:
 #   tools/package.sh
 # dpkg-buildpackage leaves numbolix_<version>_<arch>.deb (with its .changes

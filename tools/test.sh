@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The test command: one build and every test of it under Xvfb, warnings as
 # errors, each step timed.
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer,

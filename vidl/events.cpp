@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event pump every loop reads through, the key-repeat rule, and the two
 // ready-made waits for a key.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presenting a frame: the console's picture, the pace, and the way to the
 // window. The console lies above this layer, so it is reached only through
 // the functions it handed over at its start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vidl: the window, OpenGL, input, frame pacing and sound effects on SDL 1.2.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vidl's module values, shared by its own source files only.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces the widget loops share; private to the widgets module.
 #pragma once
 

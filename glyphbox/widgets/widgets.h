@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console widgets: pop-up boxes over the screen buffer and their input loops.
 #pragma once
 

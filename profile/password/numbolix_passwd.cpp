@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // numbolix-passwd: sets the password that guards the name change, storing
 // only a salted hash in Numbolix.ini.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name-change password: a plain value typed into Numbolix.ini by hand, or
 // a salted hash written by numbolix-passwd.
 #pragma once

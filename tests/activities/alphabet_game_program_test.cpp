@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing the window during a game, through the real program.
 #include <gtest/gtest.h>
 

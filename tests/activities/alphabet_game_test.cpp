@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alphabet game in a real window, driven key by key from the frame hook.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill screens in a real window, answered as the driver responds to each
 // frame: the task is read off the screen buffer and typed as the test decides.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drill through the real program: chosen in the menu, answered through
 // XTEST, the screen read from the program's screen text view.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on an X server of its own: start-up, window placement,
 // the single-instance guard, the start-up message box and the exit codes.
 #include <gtest/gtest.h>

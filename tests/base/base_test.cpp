@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random source and the upper-casing, linked alone: no window, no files.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole sessions of the real program as a child would have them: keys typed
 // through XTEST, everything judged from outside (screen text view,
 // screenshots, exit status, the files the program writes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The palette loader against a plain reading of the palette format: for every
 // file the loader's result and all 16 entries (the new ones and the kept old
 // ones) must be what the format says. The input is the file itself.

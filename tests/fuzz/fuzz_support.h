@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small pieces every fuzz target shares: a private folder, whole-file reads
 // and writes, splitting an input into fields, and a check that stops the run.
 #pragma once

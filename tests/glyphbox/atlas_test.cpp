@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The glyph atlas: sizes, positions, the three resizing methods on small
 // surfaces, and which face of a font file is chosen for the cell.
 #include <gtest/gtest.h>

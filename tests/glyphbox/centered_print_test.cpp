@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trainer's centred line and background fill on a bare screen buffer.
 #include <gtest/gtest.h>
 

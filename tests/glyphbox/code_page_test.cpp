@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 437 text to UTF-8 and back: what the diary writes and what the
 // journal viewer reads.
 #include <gtest/gtest.h>

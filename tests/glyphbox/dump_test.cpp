@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen text view: NUMBOLIX_SCREEN_DUMP is read once, so this binary
 // sets it before anything presents a frame.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Palette files read line by line from a temporary program directory, and the
 // clear colour as OpenGL holds it.
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's pixels, read back from the presented frame: where the grid
 // lies, which colours a cell shows in each blink phase, the pointer's cell,
 // the cursor, and the margins.

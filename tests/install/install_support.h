@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Accounts of their own and listings of file trees, for the installation tests.
 #pragma once
 

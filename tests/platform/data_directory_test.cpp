@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program writes: beside itself when a Numbolix.ini stands there,
 // otherwise in the account's data folder, made and seeded at the first start.
 #include <gtest/gtest.h>

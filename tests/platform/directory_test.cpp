@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Directory listing on a real folder.
 #include <gtest/gtest.h>
 

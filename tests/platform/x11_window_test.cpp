@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up's held display connection on an X server of its own.
 #include <gtest/gtest.h>
 

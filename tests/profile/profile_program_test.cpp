@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player profile and the main menu through the real program: keys typed
 // through XTEST, the screen read from the program's screen text view.
 #include <gtest/gtest.h>

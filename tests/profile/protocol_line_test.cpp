@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol line on strings alone: no file, no window.
 #include "protocol_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // numbolix-report as a parent or an administrator runs it: real data folders
 // in temporary directories, hostile files among them, the exit statuses.
 #include <fcntl.h>

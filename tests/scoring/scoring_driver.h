@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the evaluation and the progress table in a real window, dismissing
 // their message boxes from the frame hook and keeping what each one showed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI text model on strings alone: no file, no window.
 #include "ini_text.h"
 

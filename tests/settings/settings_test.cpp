@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store on real files: comment cut, comment-keeping writes,
 // number conversions, the shipped Numbolix.ini.
 #include "settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real window and a started console for the tests of the console and of
 // vidl, with a font made for the test so every glyph's pixels are known.
 #pragma once

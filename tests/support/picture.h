@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures as plain pixels, for the tests that look at icons and glyphs.
 #pragma once
 

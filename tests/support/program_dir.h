@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary program directory per test: the data tree copied in, removed
 // again when the test ends, so tests never touch data/ nor each other.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_session.h"
 
 // Before Xlib, whose macros (None, Bool) would break it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sounds in tests: a real Vidl window and mixer per test, and WAV files
 // written on the spot.
 #pragma once

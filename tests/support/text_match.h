@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regular expressions for the tests (ECMAScript syntax, as std::regex reads
 // it). <regex> is compiled here once: its templates cost a test file that
 // includes it 10 s and more under the sanitizers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "whole_program.h"
 
 // Before Xlib, whose macros (None, Bool) would break it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-program tests: the real numbolix executable on an X server of its own,
 // driven through XTEST like a person at the keyboard.
 #pragma once

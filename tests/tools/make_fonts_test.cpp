@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator reproduces the committed data files byte for byte, so the
 // shipped fonts and palettes can always be rebuilt from their sources.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key waits, the key-repeat rule and frame pacing with events pushed into
 // SDL's real queue: from the per-frame hook while frames are presented, from
 // a timer while nothing is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse pointer picture: the bit planes SDL is given, and the pointer set.
 #include <gtest/gtest.h>
 

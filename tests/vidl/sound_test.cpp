@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing effects by name, sound banks and shut-down with effects still playing.
 #include <SDL.h>
 #include <gtest/gtest.h>

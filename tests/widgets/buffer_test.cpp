@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Widget parts that only touch the screen buffer: regions, box drawing, text
 // layout and drawing a page of a list.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen buffers for widget tests: a buffer of any size filled with a pattern
 // in which every cell differs, so a misplaced copy shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real console for the widget tests, driven by the UI driver's scripts.
 #pragma once
 

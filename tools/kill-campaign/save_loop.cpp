@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saving half of the trainer in a loop, for tools/kill-campaign.sh: it is
 // killed at random moments and the files it leaves are checked.
 //

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One line of a player's task record (Tasks/NAME.txt): every answered task of
+// a drill or a practice round, made and read back as text. No files and no
+// state, so the report can link it alone.
+//
+// A line: "%d.%m.%Y %H:%M:%S", a blank, the activity in double quotes, a
+// blank, EXPR=ANSWER, a blank, TYPED, a blank, MS or "-", e.g.
+//   17.12.2026 16:05:14 "Malnehmen mit 7" 9x7=63 54 5230
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+struct TaskLine {
+    std::tm time{};           // when the answer was confirmed; day to second, the rest 0
+    std::string activity;     // the menu text, e.g. "Malnehmen mit 7"
+    std::string expression;   // the task without blanks, operators + - x: "9x7", "3+4+5"
+    int32_t answer = 0;       // the right result
+    int32_t typed = 0;        // the value read from the answer box
+    int32_t milliseconds = -1;  // how long the answer box was open; -1 ("-") after an abort question
+};
+
+// The line without its line end.
+std::string TaskLineText(const TaskLine& line);
+
+// Reads one line, with its line end (LF, CR LF or CR) or without. False for a
+// torn, hand-edited or foreign line. What it accepts, TaskLineText writes again
+// byte for byte.
+bool ParseTaskLine(std::string_view line, TaskLine& parsed);
