@@ -163,6 +163,11 @@ std::string JournalTimeStamp(std::time_t moment) {
     return JournalTimeStamp(local);
 }
 
+bool ParseJournalTimeStamp(std::string_view text, std::tm& time) {
+    Reader reader{text};
+    return ReadTimeStamp(reader, time) && reader.rest.empty();
+}
+
 std::string JournalLine(std::time_t moment, std::string_view entry) {
     std::string line = JournalTimeStamp(moment);
     line += ' ';

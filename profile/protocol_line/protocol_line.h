@@ -14,6 +14,9 @@
 std::string JournalTimeStamp(std::time_t moment);
 // The same of the day, month, year, hour, minute and second of `time`.
 std::string JournalTimeStamp(const std::tm& time);
+// Reads exactly a time stamp as JournalTimeStamp writes it, of a day that
+// exists (second 60 for a leap second); the rest of `time` is 0.
+bool ParseJournalTimeStamp(std::string_view text, std::tm& time);
 // A journal line without its line end.
 std::string JournalLine(std::time_t moment, std::string_view entry);
 

@@ -6,6 +6,9 @@
 // A line: "%d.%m.%Y %H:%M:%S", a blank, the activity in double quotes, a
 // blank, EXPR=ANSWER, a blank, TYPED, a blank, MS or "-", e.g.
 //   17.12.2026 16:05:14 "Malnehmen mit 7" 9x7=63 54 5230
+// The activity holds no double quote and no line break (no menu text does);
+// the numbers are written as std::to_string writes them, and ANSWER is
+// EXPR's value ("x" before "+" and "-").
 #pragma once
 
 #include <cstdint>
@@ -14,12 +17,13 @@
 #include <string_view>
 
 struct TaskLine {
-    std::tm time{};           // when the answer was confirmed; day to second, the rest 0
-    std::string activity;     // the menu text, e.g. "Malnehmen mit 7"
-    std::string expression;   // the task without blanks, operators + - x: "9x7", "3+4+5"
-    int32_t answer = 0;       // the right result
-    int32_t typed = 0;        // the value read from the answer box
-    int32_t milliseconds = -1;  // how long the answer box was open; -1 ("-") after an abort question
+    std::tm time{};          // when the answer was confirmed; day to second, the rest 0
+    std::string activity;    // the menu text, e.g. "Malnehmen mit 7"
+    std::string expression;  // the task without blanks, operators + - x: "9x7", "3+4+5"
+    int32_t answer = 0;      // the right result
+    int32_t typed = 0;       // the value read from the answer box
+    // How long the answer box was open; -1 ("-") after an abort question.
+    int32_t milliseconds = -1;
 };
 
 // The line without its line end.

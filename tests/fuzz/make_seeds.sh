@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 data=../../data
 c=corpus
 rm -rf "$c"
-mkdir -p "$c"/{ini,palette,font,password,journal,protocol_line,report,layout}
+mkdir -p "$c"/{ini,palette,font,password,journal,protocol_line,task_line,report,layout}
 
 # INI: mode byte, section, key, value, other section, other key (NUL-ended),
 # then the old file. Mode bits: 0-1 layer, 2 file-size limit, 3 no file.
@@ -55,6 +55,16 @@ printf '16.12.2026 01:23:45 Rekord gebrochen, ANNA wurde geschlagen' >"$p/record
 printf '16.12.2026 01:23:45 Name auf BEN geaendert\n' >"$p/name"
 printf '16.12.2026 01:23:45 In das Tagebuch geschrieben\n' >"$p/diary"
 printf '16.12.2026 01:23:45 "Alfabet" 3.5 Minu' >"$p/torn"
+
+# Task lines: a right and a wrong answer, one after the abort question, three
+# operands, each line end and none, and one torn in its last field.
+t=$c/task_line
+printf '17.12.2026 16:05:14 "Malnehmen mit 7" 9x7=63 54 5230\n' >"$t/wrong"
+printf '17.12.2026 16:05:15 "Malnehmen mit 7" 8x7=56 56 1830\r\n' >"$t/right"
+printf '29.02.2024 23:59:60 "Minus bis 100" 45-20=25 -7 -\r' >"$t/abort_question"
+printf '01.01.2027 00:00:00 "Plusminus einfach" 5-7+3=1 0 0' >"$t/three_operands"
+printf '17.12.2026 16:05:14 "Malnehmen mit 7" 9x7=63 54 52' >"$t/torn_time"
+printf '17.12.2026 16:05:14 "Malneh17.12.2026 16:05:15 "Malnehmen mit 7" 8x7=56 56 1830\n' >"$t/glued"
 
 # Reports: flag byte (bit 0 cut, bit 1 palette), player name, NUL, protocol.
 r=$c/report
