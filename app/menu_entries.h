@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The main menu's entries and what each one runs, from one table: the scored
 // activities as the score store lists them, then the trainer's other screens.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // What every floor above may use: the one random source and the trainer's
 // upper-casing. No window, sound or file is touched here.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The window's picture kept between frames. The cells are drawn on the
 // processor into the picture in memory, only those that show otherwise than
 // last time, and only their rectangles go to the back buffer: as quads

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Install-time half of the installation (included by cmake_install.cmake, with
 # CMAKE_INSTALL_PREFIX as given to `cmake --install --prefix`).
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Writes the AppStream metainfo file.
 #   NUMBOLIX_SOURCE_DIR  the source tree
 #   NUMBOLIX_APP_ID      the component id, also the launcher's file name

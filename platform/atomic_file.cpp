@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Whole-file replacement. A file is never edited in place: the whole new
 // text goes to a fresh file beside it, which then replaces the old one by
 // rename. A crash or a full disk therefore leaves either the old file or the

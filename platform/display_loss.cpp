@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The end of the run when the X server goes away.
 #include <X11/Xlib.h>
 #include <unistd.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The one read loop and the one write loop of the program: every file read
 // or written through a descriptor goes through these two.
 #include <unistd.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Window services on X11: find a window by its title, raise or move it, and a
 // message box of our own that needs no toolkit.
 #include <X11/Xatom.h>

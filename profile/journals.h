@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The two journals of the current player: the protocol the trainer writes and
 // the diary the child writes, one time-stamped line per entry.
 #pragma once

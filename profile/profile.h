@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The current player: name, run count, the name change behind a password and
 // the computer-voice sounds.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // numbolix-report: the learning report of one or more data folders, as an
 // HTML page for parents and teachers and, if asked, as CSV.
 //

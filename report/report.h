@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The learning report: each child's protocol counted per activity, then
 // written as one HTML page for adults and as CSV for spreadsheets. Strings in,
 // strings out; numbolix-report reads the data folders and writes the files.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The page's pictures, as inline SVG: practice per week and each activity's
 // results over time.
 #pragma once

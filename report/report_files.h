@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The file work of numbolix-report around the pure report: data folders
 // read, the trainer's colours found.
 #pragma once

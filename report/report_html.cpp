@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The report as one HTML page: inline CSS and SVG, no script, German.
 #include <cstdio>
 #include <string>

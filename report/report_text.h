@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // What the HTML page and the CSV share: dates, numbers and names as text, and
 // where an activity stands in the trainer's menu.
 #pragma once

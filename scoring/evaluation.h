@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The end of every drill and alphabet-game run: result, grade, comment,
 // protocol line, records and the player's best scores.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The current player's learning progress: best percentage, its time, runs and
 // the last date of every scored activity, in menu order.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The profile strings on the settings file: its text model kept between
 // calls, the file read through the capped read and replaced as a whole.
 //

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Numbolix.ini: reads see the file as it is on disk (it is parsed again
 // only when it changed), every write reaches it before the call returns.
 #pragma once

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # What a changed frame costs us beside libtcod's OpenGL 2 renderer and beside
 # the floor, a bare SDL 1.2 + OpenGL window that only clears and swaps, on the
 # same private X server in one run: 80 x 50 cells of 16 x 20 in a 1280 x 1024

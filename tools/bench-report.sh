@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # The learning report's speed for a school class: 30 children with 10,000
 # protocol lines each, every child in a data folder of her own
 # (tools/report-sample.sh), one report and its CSV per run. Prints each

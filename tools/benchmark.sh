@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Speed figures of the trainer on this machine, as markdown tables, each
 # beside libtcod's and beside its floor, a bare SDL 1.2 + OpenGL window that
 # only clears and swaps, measured in the same run:

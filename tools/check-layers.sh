@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Every dependency points down the module order that CMakeLists.txt states
 # (lowest first): a module's sources include only headers of its own module
 # or of modules below it, and its CMakeLists.txt links only targets of those.

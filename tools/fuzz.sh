@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Builds the fuzz targets (build-fuzz, clang, sanitizers) and runs every one
 # for the given time, as many at once as there are processors. New corpus
 # entries and crash inputs stay outside the repository in a work folder

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Installs the Debian packages Numbolix needs; packages already there are
 # skipped, so a second run installs nothing.
 #   tools/install-deps.sh run       what building and running the trainer needs
@@ -14,22 +15,23 @@ set -euo pipefail
 # Building and running: compiler, CMake, SDL 1.2 with its libraries, OpenGL,
 # zlib (the font tool) and libcrypt (the name-change password).
 run_packages=(
-  build-essential cmake pkg-config zlib1g-dev libcrypt-dev
+  build-essential cmake pkgconf zlib1g-dev libcrypt-dev
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
   libsdl-ttf2.0-dev libsdl-gfx1.2-dev
   libgl1-mesa-dev libgl1-mesa-dri libx11-dev libxext-dev
 )
 
 # Tests, the sanitizer build (llvm: its symbolizer names the frames of a
-# report), fuzzing, lint, the install check and the data tools; setxkbmap
-# and the layouts give a test a German keyboard; chromium renders the
-# learning report, xdg-utils opens it; time measures its benchmark.
+# report), fuzzing, lint (git lists its files, licensecheck reads their
+# licence), the install check and the data tools; setxkbmap and the layouts
+# give a test a German keyboard; chromium renders the learning report,
+# xdg-utils opens it; time measures its benchmark.
 dev_packages=(
   xvfb xauth x11-utils xdotool libxtst-dev x11-xkb-utils xkb-data
   libgtest-dev libbenchmark-dev
-  clang clang-format clang-tidy cppcheck
+  clang clang-format clang-tidy cppcheck licensecheck git
   xfonts-terminus-dos espeak-ng sox imagemagick
-  desktop-file-utils appstream libtcod-dev libclang-rt-14-dev llvm
+  desktop-file-utils appstream libtcod-dev libclang-rt-dev llvm
   chromium xdg-utils time
 )
 

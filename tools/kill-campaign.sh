@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Kills the trainer's saving code N times at random moments and counts what
 # the kills left behind: a Numbolix.ini that is no INI file or lost a
 # hand-written line (corrupt), a result saved in part (half-saved: percent

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Regenerates data/Data/Fonts/*.fon and data/Data/Palettes/*.dat from the
 # Terminus PCF fonts (package xfonts-terminus-dos). The result is the same
 # byte for byte on every run; commit it when it changed.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Times the answers to hostile settings and data files on the built program:
 # no display, /dev/zero as palettes, a FIFO as font, and one password check per
 # kind of stored hash. Usage: tools/measure-hostile.sh [build directory]

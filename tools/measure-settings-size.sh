@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Measures how long the trainer takes to refuse an oversized Numbolix.ini
 # (a copy of the run-time tree with a settings file of SIZE_MB megabytes of
 # real keys), and its peak memory meanwhile. Needs a built tree (build/runtime)

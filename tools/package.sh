@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Builds the Debian package from this checkout and checks it with lintian:
 #   tools/package.sh
 # dpkg-buildpackage leaves numbolix_<version>_<arch>.deb (with its .changes

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Makes data folders of children who have played a while, for the learning
 # report's picture and benchmark: DIR/<name>/.local/share/numbolix, one per
 # child as in home folders on a school server, each with Numbolix.ini and

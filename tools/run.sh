@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Builds the trainer and starts it on its run-time tree (build/runtime).
 # Arguments are handed on: a single name starts the trainer for that child.
 # Run it as an ordinary user; only missing packages need root (through sudo).

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Takes the pictures shown in README.md (docs/*.png) from the real program:
 # builds it if needed, starts it on a temporary copy of the run-time tree on a
 # private X server the size of its window, types through XTEST and waits for

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Copies the data tree into a program directory. Data files (fonts, palettes,
 # sounds, the icon) follow the source; the settings file and the journals
 # belong to the child once they exist and are left alone.

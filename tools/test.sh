@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # The test command: one build and every test of it under Xvfb, warnings as
 # errors, each step timed.
 #   build-asan/  clang with AddressSanitizer and UndefinedBehaviorSanitizer,

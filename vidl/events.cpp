@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The event pump every loop reads through, the key-repeat rule, and the two
 // ready-made waits for a key.
 #include <array>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Sanitizer builds only: Mesa unloads its driver and LLVM when SDL closes the
 // display, and what they still hold then shows as a leak of an unknown module,
 // which no suppression can name. One more reference keeps them loaded, for

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Sleeping while a screen waits. A waiting menu shows the same picture for
 // minutes; waking sixty times a second to find that out costs more than all
 // else it does. Once nothing has happened for a while, a pass sleeps until the

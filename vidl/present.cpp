@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Presenting a frame: the console's picture, the pace, and the way to the
 // window. The console lies above this layer, so it is reached only through
 // the functions it handed over at its start-up.

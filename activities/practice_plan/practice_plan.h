@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Which tasks a practice round ("Meine Fehler ueben") asks, and in which
 // order: a few hard facts among at least three easy ones each. Pure (no
 // window, no file): the round's screens, the simulated learner and the

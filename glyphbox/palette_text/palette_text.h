@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A palette file's text read into its 16 colours. No files and no state: the
 // console loads palettes through it, and a program without a window (a
 // report) can link it alone to show the colours the trainer shows.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Console widgets: pop-up boxes over the screen buffer and their input loops.
 #pragma once
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // numbolix-passwd: sets the password that guards the name change, storing
 // only a salted hash in Numbolix.ini.
 //

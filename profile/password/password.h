@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The name-change password: a plain value typed into Numbolix.ini by hand, or
 // a salted hash written by numbolix-passwd.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A journal line and the protocol's entries, made and read back as text. No
 // files and no state: the journals write what this makes, and a program
 // without the trainer's window (a report) can link it alone to read them.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // One line of a player's task record (Tasks/NAME.txt): every answered task of
 // a drill or a practice round, made and read back as text. No files and no
 // state, so the report can link it alone.

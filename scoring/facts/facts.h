@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The facts a child practises (single-step tasks such as 7 x 8 or 14 - 6) and
 // the state of each, rebuilt from her task record alone: her own fluency
 // threshold, a card box per fact, the state colours of her fact grid. Pure

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The score store in Numbolix.ini: which activities it scores, the names of
 // their keys and the menu colour of a stored grade. The store has no
 // operations of its own: the trainer reads and writes these names with the

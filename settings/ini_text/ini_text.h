@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The text of an INI file: parsed into lines, searched, changed and turned
 // back into bytes, all in memory. No files and no state: the settings store
 // does the file work around it, and a program of its own (a report, a tool)

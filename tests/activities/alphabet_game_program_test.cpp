@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Closing the window during a game, through the real program.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The alphabet game in a real window, driven key by key from the frame hook.
 #include <gtest/gtest.h>
 

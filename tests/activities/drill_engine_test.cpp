@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The drill screens in a real window, answered as the driver responds to each
 // frame: the task is read off the screen buffer and typed as the test decides.
 #include <gtest/gtest.h>

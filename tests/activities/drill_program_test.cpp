@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A drill through the real program: chosen in the menu, answered through
 // XTEST, the screen read from the program's screen text view.
 #include <gtest/gtest.h>

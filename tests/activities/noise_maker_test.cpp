@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The noise maker in a real window with SDL's dummy audio device. Its key wait
 // presents no frames and drops what was queued before it, so a thread of the
 // test pushes each key once the noise maker has shown its next frame.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The real program on an X server of its own: start-up, window placement,
 // the single-instance guard, the start-up message box and the exit codes.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Hand-edited settings and data files that could hang or break the program,
 // against the real executable: each ends in a clear message, a status or a
 // start on sound values, instead of a hang.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The random source and the upper-casing, linked alone: no window, no files.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The floors the benchmark sets our figures beside: a bare SDL 1.2 + OpenGL
 // window of the given size that only clears and swaps.
 //   bare_window WIDTH HEIGHT MARKER_FILE

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // How long the console takes to draw a full screen and to start, on the real
 // stack (run it under Xvfb like the tests):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/console_bench

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Times a program from its exec to the moment a file appears whose text
 // contains a given line, watched from outside with inotify (no polling, so
 // the watcher takes no processor time from the program it times). Prints

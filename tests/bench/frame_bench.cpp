@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Our present path under the changed-frame workload of tcod_frame.c: 80 x 50
 // cells of 16 x 20 in a 1280 x 1024 window, 400 random cells (or as many as
 // asked) changed per frame, swap interval 0, each frame shown at once (no pacing

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // How long one password check holds the window: the hash numbolix-passwd
 // writes, the costliest ones still taken, and refused ones (never handed to
 // crypt). Run: build/tests/password_bench

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 /* libtcod's OpenGL 2 renderer under the changed-frame workload of
  * frame_bench.cpp: 80 x 50 cells of 16 x 20 in a 1280 x 1024 window, 400
  * random cells (or as many as asked) changed per frame, no vsync. Prints

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Whole sessions of the real program as a child would have them: keys typed
 // through XTEST, everything judged from outside (screen text view,
 // screenshots, exit status, the files the program writes).

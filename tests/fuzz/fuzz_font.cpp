@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The font opener: opening a font file, choosing its face, rendering and
 // scaling all glyphs and uploading the atlas. It runs against a real OpenGL
 // context: on the X display when there is one (the tests run under Xvfb),

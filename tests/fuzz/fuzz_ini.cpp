@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The INI round trip through the text model, the profile strings on the file
 // and the settings store above them. Input: a mode byte, then section, key,
 // value, a second section and key (each ended by a NUL byte), then the file's

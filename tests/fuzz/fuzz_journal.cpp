@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The journal reader against the journal format: every line of the file
 // without its line end (LF, or CR LF), each followed by one line feed; a
 // failed read gives an empty text. The input is the file itself.

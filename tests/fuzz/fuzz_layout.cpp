@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The message box's text layout against its rules. Input: two bytes of wrap
 // width (signed, little-endian), then the text. Properties: no line is longer
 // than the width (at least 1); `longest` is the longest line; the lines give

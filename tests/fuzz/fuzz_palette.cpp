@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The palette loader against a plain reading of the palette format: for every
 // file the loader's result and all 16 entries (the new ones and the kept old
 // ones) must be what the format says. The input is the file itself.

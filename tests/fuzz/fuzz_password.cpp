@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The password check. Input: the typed text, a NUL byte, the stored value.
 // Properties: a plain stored value matches exactly the same text; a hash
 // matches what crypt gives for it and never a different text of the same

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The report's line reader, counting and writers on one protocol. The input:
 // a flag byte (bit 0: the text was cut), a player name up to the first NUL,
 // then the protocol. Properties:

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Small pieces every fuzz target shares: a private folder, whole-file reads
 // and writes, splitting an input into fields, and a check that stops the run.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The task record's line reader against its writer. The input is one line,
 // with or without its line end. Properties:
 // - a line that is read is written again byte for byte (without its end);

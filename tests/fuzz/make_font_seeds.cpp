@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Writes the font target's seeds: small .fon files of our own writer, each a
 // grid byte followed by the file, so the fuzzer starts from fonts FreeType
 // opens (one face, several faces, faces that do not fit a cell).

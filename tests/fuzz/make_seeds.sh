@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # shellcheck disable=SC2016  # the dollars in the password seeds are crypt's
 # Remakes the seed corpora of the fuzz targets from the shipped data and a few
 # hand-made cases. The font seeds need the fuzz_font_seeds tool of a build.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # One fuzz target as a ctest test: the kept inputs of earlier findings must
 # pass, then it fuzzes for a bounded time over a copy of its seed corpus.
 # usage: run_fuzzer.sh <binary> <tests/fuzz folder> <name> <seconds> <max_len> [artifact folder]

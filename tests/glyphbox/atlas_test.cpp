@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The glyph atlas: sizes, positions, the three resizing methods on small
 // surfaces, and which face of a font file is chosen for the cell.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The off-screen picture, redrawn cell by cell where the screen changed, gives
 // every frame the very pixels of drawing all cells straight into the window in
 // two passes, and the window shows them whether a frame copies only its

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Code page 437 text to UTF-8 and back: what the diary writes and what the
 // journal viewer reads.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Console start-up and shut-down on a real window: result codes, the state a
 // started console is in, the cell and atlas sizes it derives from the window.
 #include <gtest/gtest.h>

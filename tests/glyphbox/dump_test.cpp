@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The screen text view: NUMBOLIX_SCREEN_DUMP is read once, so this binary
 // sets it before anything presents a frame.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Palette files read line by line from a temporary program directory, and the
 // clear colour as OpenGL holds it.
 #include <GL/gl.h>

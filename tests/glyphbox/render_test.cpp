@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The renderer's pixels, read back from the presented frame: where the grid
 // lies, which colours a cell shows in each blink phase, the pointer's cell,
 // the cursor, and the margins.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The drawing primitives on a real screen buffer: what each writes, and that
 // nothing is written where the clipping rules say it must not be.
 #include <gtest/gtest.h>

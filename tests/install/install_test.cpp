@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // `cmake --install` into a temporary prefix: the program directory with its
 // data, the links in bin/, the template, the launcher and its icons; the
 // installed program started through the link by two accounts, by a new

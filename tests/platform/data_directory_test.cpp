@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Where the program writes: beside itself when a Numbolix.ini stands there,
 // otherwise in the account's data folder, made and seeded at the first start.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Large picture blocks: the whole size is usable, and sizes that cannot be
 // rounded up to whole huge pages give no block rather than a short one.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The start-up's held display connection on an X server of its own.
 #include <gtest/gtest.h>
 

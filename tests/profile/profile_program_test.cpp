@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The player profile and the main menu through the real program: keys typed
 // through XTEST, the screen read from the program's screen text view.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A headless Chromium driven over its DevTools pipe (Debian's chromium):
 // commands go in as JSON, replies and events come back. Just enough JSON for
 // the report's browser test: no general parser.

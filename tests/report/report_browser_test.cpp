@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A real browser renders the report of a small fixture: headless Chromium,
 // driven over its DevTools pipe. It must load nothing but the page, log no
 // error, fit a phone's width, print on A4 with each child on a page of its

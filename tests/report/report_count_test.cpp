@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The counting rules: which protocol lines are runs, which are read but are
 // no runs, and which cannot be read; line ends, cuts, days and weeks.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The CSV of a small fixture against a table counted by hand, and the HTML
 // page: escaped, self-contained, coloured as the trainer's menu.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // numbolix-report as a parent or an administrator runs it: real data folders
 // in temporary directories, hostile files among them, the exit statuses.
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The score store's names and rules, linked alone: a report program without
 // the trainer's window links them the same way.
 #include <gtest/gtest.h>

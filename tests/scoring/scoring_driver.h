@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Runs the evaluation and the progress table in a real window, dismissing
 // their message boxes from the frame hook and keeping what each one showed.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Stores one drill result in the settings file named on the command line, as
 // the evaluation does: exit status 0 when it was stored, 1 when not. The
 // step killer is preloaded into it to stop the save at each of its steps.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Numbolix.ini under things that go wrong: a save killed at each of its
 // steps, a file the user may not write, outside edits, odd line ends, a file
 // far too large, temporaries of writers that died.

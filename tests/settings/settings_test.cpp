@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The settings store on real files: comment cut, comment-keeping writes,
 // number conversions, the shipped Numbolix.ini.
 #include "settings.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 /* Preloaded into a writer process: SIGKILLs it at the K-th file step (a
  * write to a file, an fsync or fdatasync, a rename), just before that call
  * or, with a trailing "+", just after it. NUMBOLIX_KILL_STEP=K or K+.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A real window and a started console for the tests of the console and of
 // vidl, with a font made for the test so every glyph's pixels are known.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The shared random source read ahead, so that a test knows what the code
 // under test will draw: the generator's own formula is checked once, in
 // base_test, and nowhere typed again.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A real full disk for one test: a small tmpfs of its own, filled to its
 // last byte. Mounting needs root; without it `mounted` stays false and the
 // test says so and skips.

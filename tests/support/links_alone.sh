@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Fails when the program needs a library of the window or the sound: the
 # test of a pure library links only that library and GTest.
 # usage: links_alone.sh <program>

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # Runs a test of the sanitizer build. Rarely, LeakSanitizer's own tracer
 # thread crashes while it stops a process at exit ("LeakSanitizer has
 # encountered a fatal error"): the test's process, or a program the test

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Pictures as plain pixels, for the tests that look at icons and glyphs.
 #pragma once
 

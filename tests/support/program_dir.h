@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A temporary program directory per test: the data tree copied in, removed
 // again when the test ends, so tests never touch data/ nor each other.
 #pragma once

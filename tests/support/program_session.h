@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The real program seen only from outside: started on an X server of its own,
 // driven by XTEST keys, read through its screen text view, screenshots, its
 // exit status and the files it writes.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Keys pushed into SDL's real queue as the keyboard would deliver them.
 // SDL's pump sets the keyboard state together with the key events it queues;
 // SDL_PushEvent queues the event alone. The event layer trusts a press only

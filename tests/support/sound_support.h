@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Sounds in tests: a real Vidl window and mixer per test, and WAV files
 // written on the spot.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Regular expressions for the tests (ECMAScript syntax, as std::regex reads
 // it). <regex> is compiled here once: its templates cost a test file that
 // includes it 10 s and more under the sanitizers.

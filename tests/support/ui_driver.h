@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Drives the real widgets in-process: a console in a real window and a script
 // run from the per-frame hook while a widget's loop presents frames. A frame
 // runs at most one step, and only once the loop has taken every event queued

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Whole-program tests: the real numbolix executable on an X server of its own,
 // driven through XTEST like a person at the keyboard.
 #pragma once

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # The lint's layer check on a small tree of its own: quiet while every arrow
 # points down; failing, and naming the arrow, on an include, a link or a call
 # up the module order and on two libraries of one module that need each other.

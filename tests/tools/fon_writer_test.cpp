@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Fonts made by the writer, read back through SDL_ttf: face count, cell
 // sizes, names and every pixel of every code.
 #include <gtest/gtest.h>

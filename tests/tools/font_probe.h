@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Reads glyphs back through SDL_ttf the way the console does: one byte code
 // at a time, measured with TTF_SizeText and drawn with TTF_RenderGlyph_Blended.
 #pragma once

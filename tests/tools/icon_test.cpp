@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The window icon and the launcher icons: the painter remakes the committed
 // files byte for byte, SDL reads them, and all show the same picture.
 #include <SDL_image.h>

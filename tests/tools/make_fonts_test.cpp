@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The generator reproduces the committed data files byte for byte, so the
 // shipped fonts and palettes can always be rebuilt from their sources.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The PCF reader on the real Terminus files and on damaged copies of one:
 // damage is reported, never read past.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The shipped fonts as SDL_ttf sees them: face count and cell sizes, and
 // every code 0..255 showing the Terminus picture of that code page 437 code.
 #include <gtest/gtest.h>

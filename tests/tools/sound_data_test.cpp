@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The shipped sound tree: every file loads, has the one format the generator
 // writes, the effects the screens play by name exist, and the generator makes
 // the same bytes again.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Key waits, the key-repeat rule and frame pacing with events pushed into
 // SDL's real queue: from the per-frame hook while frames are presented, from
 // a timer while nothing is.

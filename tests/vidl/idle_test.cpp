@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A waiting screen sleeps between its frames once it has heard nothing for a
 // while and has nothing to draw, and wakes at once for its window (a key, an
 // expose, a close request), for a blink that shows and for Vidl_Wake. The

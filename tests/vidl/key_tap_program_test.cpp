@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The real program stopped while a key is tapped: the key reaches it in one
 // pump, press and release together, and must act exactly once.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The mouse pointer picture: the bit planes SDL is given, and the pointer set.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Presenting frames: an unchanged picture is neither drawn nor swapped again,
 // every change that shows is, the window's damage is, and the hook, the
 // screen text view and frame capture keep seeing every frame.

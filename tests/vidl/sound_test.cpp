@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Playing effects by name, sound banks and shut-down with effects still playing.
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Widget parts that only touch the screen buffer: regions, box drawing, text
 // layout and drawing a page of a list.
 #include <gtest/gtest.h>

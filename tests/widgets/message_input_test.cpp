@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The message box and the input box on a real console, driven by scripted
 // events and checked cell by cell.
 #include <SDL.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The question dialog and the list menu on a real console, driven by scripted
 // events and checked cell by cell.
 #include <SDL.h>

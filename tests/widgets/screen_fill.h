@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Screen buffers for widget tests: a buffer of any size filled with a pattern
 // in which every cell differs, so a misplaced copy shows.
 #pragma once

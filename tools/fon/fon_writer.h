@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Writes Windows bitmap font files (.fon): an NE executable holding one FNT
 // resource per face plus the font directory, the form FreeType's Windows-font
 // driver (and so SDL_ttf) opens. Every face covers codes 0..255 at a fixed

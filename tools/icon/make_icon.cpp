@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // make-icon: draws the trainer's icon, a rounded tile with "1+2" over "=3" in
 // bright blocky digits, and writes it as the window icon
 // <root>/data/Data/Media/Numbolix.bmp (32 x 32) and as the launcher icons

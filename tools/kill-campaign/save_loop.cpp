@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The saving half of the trainer in a loop, for tools/kill-campaign.sh: it is
 // killed at random moments and the files it leaves are checked.
 //

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Builds the shipped data files: the two code page 437 bitmap fonts from the
 // Terminus PCF files of xfonts-terminus-dos, and the text-mode palettes.
 // Output depends on the inputs only, so a rerun reproduces the committed files.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Reads X11 PCF bitmap fonts (gzip-compressed or plain) into one fixed-size
 // cell per 8-bit code, the form the .fon writer takes.
 #pragma once

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // make-sounds: writes the trainer's sound tree (the folder given as the only
 // argument, normally data/Sounds). Effects are synthesised here, spoken words
 // come from espeak-ng's German voice. Every file is 16-bit PCM mono at the
