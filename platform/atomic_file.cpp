@@ -7,12 +7,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -51,12 +54,7 @@ int CreateTemporary(const std::string& target, std::string& name, mode_t mode = 
 }
 
 void SyncDirectoryOf(const std::string& target) {
-    std::string directory = SplitPath(target).directory;
-    int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    // Some file systems cannot sync a directory; the rename has happened anyway.
-    fsync(fd);
-    close(fd);
+    Platform_SyncFolder(SplitPath(target).directory);
 }
 
 // The file a path names; a link is followed so that the link itself survives.
@@ -92,6 +90,87 @@ bool TakeOver(int fd, const struct stat& old) {
         }
     }
     return fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// The system's boot as /proc/stat's btime gives it; 0 when it does not.
+long long BootTime() {
+    const int fd = open("/proc/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::string text;
+    const bool read = Platform_ReadUpTo(fd, 1u << 20, text);
+    close(fd);
+    if (!read) return 0;
+    const size_t at = text.find("\nbtime ");
+    if (at == std::string::npos) return 0;
+    return std::strtoll(text.c_str() + at + 7, nullptr, 10);
+}
+
+bool ParseDecimal(std::string_view digits, long long& number);
+
+// A file system without hard links (vfat, exFAT, some network and FUSE
+// mounts) refuses link() with one of these.
+bool LinkUnsupported(int error) {
+    // ENOTSUP is EOPNOTSUPP on Linux.
+    return error == EPERM || error == EOPNOTSUPP || error == EXDEV || error == ENOSYS;
+}
+
+// renameat2 answers a flag the file system lacks with EINVAL; an old kernel
+// or a filter knows no renameat2 at all.
+bool NoReplaceUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+// A lock whose maker is gone, or made before the system's boot (PIDs
+// repeat), is stale. One without a PID (its maker died before writing it) is
+// stale after a minute.
+bool StaleLock(const std::string& lock) {
+    const int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::string text;
+    const bool read =
+        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Platform_ReadUpTo(fd, 32, text);
+    close(fd);
+    if (!read) return false;
+    if (info.st_mtime < BootTime()) return true;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    long long pid = 0;
+    if (!ParseDecimal(text, pid) || pid <= 0 || pid > INT32_MAX)
+        return info.st_mtime + 60 < std::time(nullptr);
+    return pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Where neither link() nor an exclusive rename exists: a lock name made with
+// O_EXCL stands in, and only its holder looks whether `path` is still
+// missing and renames the synced temporary there. `path` itself is never
+// made with O_EXCL, which a crash would leave half written.
+bool PlaceUnderLock(const std::string& temporary, const std::string& path, int& error) {
+    const PathParts parts = SplitPath(path);
+    const std::string lock = parts.directory + "." + parts.base + ".lock";
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(lock.c_str(), flags, 0600);
+    if (fd < 0 && errno == EEXIST && StaleLock(lock)) {
+        unlink(lock.c_str());
+        fd = open(lock.c_str(), flags, 0600);
+    }
+    if (fd < 0) {
+        error = errno == EEXIST ? EBUSY : errno;
+        return false;
+    }
+    const bool noted = Platform_WriteAll(fd, std::to_string(getpid()) + "\n");
+    close(fd);
+    struct stat info {};
+    bool placed = false;
+    error = EEXIST;
+    if (noted && lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        placed = rename(temporary.c_str(), path.c_str()) == 0;
+        error = errno;
+        if (placed) SyncDirectoryOf(path);
+    } else if (!noted) {
+        error = errno;
+    }
+    unlink(lock.c_str());
+    return placed;
 }
 
 bool ParseDecimal(std::string_view digits, long long& number) {
@@ -135,17 +214,40 @@ bool Platform_ReplaceFile(const std::string& path, std::string_view content, str
     return true;
 }
 
-bool Platform_CreateFileOnce(const std::string& path, std::string_view content, mode_t mode) {
+bool Platform_CreateFileOnce(const std::string& path, std::string_view content, mode_t mode,
+                             std::string& problem) {
+    problem.clear();
     std::string temporary;
     const int fd = CreateTemporary(path, temporary, mode);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        problem = "cannot create a temporary beside " + path + ": " + std::strerror(errno);
+        return false;
+    }
     const bool written = Platform_WriteAll(fd, content) && fsync(fd) == 0;
+    const int writeError = errno;
     const bool closed = close(fd) == 0;
+    if (!written || !closed) {
+        problem = "cannot write " + temporary + ": " + std::strerror(written ? errno : writeError);
+        unlink(temporary.c_str());
+        return false;
+    }
     // A link, unlike a rename, never replaces what another start made meanwhile.
-    const bool linked = written && closed && link(temporary.c_str(), path.c_str()) == 0;
+    bool placed = link(temporary.c_str(), path.c_str()) == 0;
+    int error = errno;
+    if (!placed && LinkUnsupported(error)) {
+        placed =
+            renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+        error = errno;
+        if (!placed && NoReplaceUnsupported(error)) placed = PlaceUnderLock(temporary, path, error);
+    }
     unlink(temporary.c_str());
-    if (linked) SyncDirectoryOf(path);
-    return linked;
+    if (placed) {
+        SyncDirectoryOf(path);
+        return true;
+    }
+    // Another start's file is no failure.
+    if (error != EEXIST) problem = "cannot place " + path + ": " + std::strerror(error);
+    return false;
 }
 
 int Platform_RemoveStrayTemporaries(const std::string& path) {
@@ -155,6 +257,7 @@ int Platform_RemoveStrayTemporaries(const std::string& path) {
     const std::string prefix = TemporaryPrefix(parts.base);
     DIR* folder = opendir(parts.directory.empty() ? "." : parts.directory.c_str());
     if (!folder) return 0;
+    const long long boot = BootTime();
     int removed = 0;
     while (const dirent* entry = readdir(folder)) {
         std::string_view name = entry->d_name;
@@ -165,11 +268,15 @@ int Platform_RemoveStrayTemporaries(const std::string& path) {
         if (dash == std::string_view::npos || !ParseDecimal(rest.substr(0, dash), pid) ||
             !ParseDecimal(rest.substr(dash + 1), counter) || pid <= 0 || pid > INT32_MAX)
             continue;
-        // Only a writer that is gone has given its temporary up.
-        if (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         struct stat info;
         if (fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(info.st_mode))
+            continue;
+        // Only a writer that is gone has given its temporary up. PIDs repeat
+        // after a reboot: one made before it is stray whatever its PID.
+        const bool beforeBoot = info.st_mtime < boot;
+        if (!beforeBoot &&
+            (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
             continue;
         if (unlinkat(dirfd(folder), entry->d_name, 0) == 0) ++removed;
     }

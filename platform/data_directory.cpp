@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -29,12 +30,17 @@ std::string WithSlash(std::string path) {
 }
 
 // Every folder on the way that is missing is made, private as the base
-// directory rules ask; existing ones are left as they are.
+// directory rules ask; existing ones are left as they are. A made folder and
+// the one holding it are synced at once: a power cut must not take the
+// folder, with every score in it, after the child was told they were saved.
 bool MakeFolders(const std::string& folder, std::string& problem) {
     for (size_t slash = folder.find('/', 1); slash != std::string::npos;
          slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (mkdir(part.c_str(), 0700) == 0) {
+            Platform_SyncFolder(part);
+            Platform_SyncFolder(folder.substr(0, part.rfind('/') + 1));
+        } else if (errno != EEXIST) {
             problem = "Cannot create " + part + ": " + std::strerror(errno);
             return false;
         }
@@ -108,10 +114,15 @@ std::string Platform_FindDataDirectory(const std::string& programDirectory, std:
         const std::vector<unsigned char> first = FirstSettings(programDirectory);
         // Without a copy the program starts on its defaults and writes the
         // file at its first save.
-        if (!first.empty()) {
-            Platform_CreateFileOnce(
+        std::string failure;
+        if (!first.empty() &&
+            !Platform_CreateFileOnce(
                 settings,
-                std::string_view(reinterpret_cast<const char*>(first.data()), first.size()), 0600);
+                std::string_view(reinterpret_cast<const char*>(first.data()), first.size()), 0600,
+                failure) &&
+            !failure.empty()) {
+            std::fprintf(stderr, "Numbolix: the first settings were not copied, %s\n",
+                         failure.c_str());
         }
     }
     return folder;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Licensed under the GNU GPL version 3 or later.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -50,4 +52,12 @@ std::vector<DirectoryEntry> Platform_ListDirectory(const std::string& folder) {
     // sounds in them are played by their place in this list.
     std::sort(entries.begin(), entries.end(), ListsBefore);
     return entries;
+}
+
+void Platform_SyncFolder(const std::string& folder) {
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Some file systems cannot sync a folder; what was made there stays made.
+    [[maybe_unused]] const int synced = fsync(fd);
+    close(fd);
 }

@@ -90,12 +90,22 @@ bool Platform_MayReplaceFile(const std::string& path);
 
 // Puts `content` at `path` only when nothing stands there: a whole copy
 // under a writer's temporary name (cleaned up like theirs after a crash),
-// linked into place. False when `path` exists or the copy fails.
-bool Platform_CreateFileOnce(const std::string& path, std::string_view content, mode_t mode);
+// synced, linked into place and its folder synced. Where the file system has
+// no hard links, renameat2(RENAME_NOREPLACE) places it; where that is
+// refused too, a rename under the lock name ".NAME.lock". False when `path`
+// exists (`problem` empty) or the copy fails (`problem` says why).
+bool Platform_CreateFileOnce(const std::string& path, std::string_view content, mode_t mode,
+                             std::string& problem);
 
 // Removes the temporaries that writers of `path` left when they died
-// (".NAME.tmp-PID-N" beside the file, PID no longer running). Returns how many.
+// (".NAME.tmp-PID-N" beside the file, PID no longer running, or made before
+// the system's last boot whatever the PID). Returns how many.
 int Platform_RemoveStrayTemporaries(const std::string& path);
+
+// Makes the names in `folder` durable (fsync of the folder). A folder that
+// cannot be opened or synced (a home of mode 0711, a file system that
+// refuses) is passed over.
+void Platform_SyncFolder(const std::string& folder);
 
 // The entries of a directory without "." and "..", sorted by name without
 // regard to ASCII letter case (exact bytes break ties), as Windows lists them;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include "journals.h"
@@ -19,18 +20,51 @@ std::string DiaryPath() {
     return DataDirectory + "Diaries/" + PlayerName + ".txt";
 }
 
+namespace {
+// A diary is private; a link planted in place of the journal is not
+// followed, and a FIFO or device in its place is not waited on. Read too:
+// the append looks at the file's last byte.
+constexpr int kJournalFlags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// The journal opened, made when missing; `made` says that its name is new
+// and its folder still has to be synced. Opening without O_CREAT first lets
+// every later append pass the folder sync.
+int OpenJournal(const std::string& path, bool& made) {
+    made = false;
+    int fd = open(path.c_str(), kJournalFlags);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    fd = open(path.c_str(), kJournalFlags | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+        made = true;
+        return fd;
+    }
+    // Made by someone else in between.
+    return errno == EEXIST ? open(path.c_str(), kJournalFlags) : -1;
+}
+
+// A power cut inside an append can leave a line without its end; the new
+// line then starts on a line of its own, so the fragment stays apart. Only
+// LF ends a line for the readers: a CRLF torn after its CR is completed.
+bool EndsWithLineEnd(int fd, off_t size) {
+    if (size == 0) return true;
+    char last = 0;
+    if (pread(fd, &last, 1, size - 1) != 1) return true;
+    return last == '\n';
+}
+}  // namespace
+
 int AppendJournalLine(const std::string& path, const std::string& text) {
-    // A diary is private; a link planted in place of the journal is not
-    // followed, and a FIFO or device in its place is not waited on.
-    const int fd = open(path.c_str(),
-                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    bool made = false;
+    const int fd = OpenJournal(path, made);
     if (fd < 0) return 0;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
         return 0;
     }
-    const std::string line = JournalLine(std::time(nullptr), text) + "\n";
+    // The torn tail's line end goes in the same write as the line.
+    std::string line = EndsWithLineEnd(fd, status.st_size) ? "" : "\n";
+    line += JournalLine(std::time(nullptr), text) + "\n";
     const bool written = Platform_WriteAll(fd, line) && fdatasync(fd) == 0;
     // A line is there whole or not at all: a part of it would glue the next
     // entry onto its end.
@@ -38,6 +72,8 @@ int AppendJournalLine(const std::string& path, const std::string& text) {
         // Nothing more can be done; the caller reports the failure.
     }
     const bool closed = close(fd) == 0;
+    // A new journal's name lasts a power cut only once its folder is synced.
+    if (made && written) Platform_SyncFolder(path.substr(0, path.rfind('/') + 1));
     return written && closed ? 1 : 0;
 }
 

@@ -36,9 +36,11 @@ int ShowTextFile(const std::string& path);
 void WriteDiaryEntry();
 
 // Appends the journal line of `text` (JournalLine) and a line end to `path`,
-// creating the file (mode 0600) but not its folder. Only a regular file that
-// is no symbolic link is written. 1 when the whole line reached the file;
-// otherwise 0 and the file is as it was before.
+// creating the file (mode 0600, its folder synced) but not its folder. A
+// file whose last line lacks its end (a power cut inside an append) gets it
+// first, in the same write. Only a regular file that is no symbolic link is
+// written. 1 when the whole line reached the disk (fdatasync); otherwise 0
+// and the file is as it was before.
 int AppendJournalLine(const std::string& path, const std::string& text);
 
 // The most of a journal the viewer shows: a longer one is shown from the

@@ -2,11 +2,19 @@
 // Licensed under the GNU GPL version 3 or later.
 // Where the program writes: beside itself when a Numbolix.ini stands there,
 // otherwise in the account's data folder, made and seeded at the first start.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +22,42 @@
 #include "program_dir.h"
 
 namespace fs = std::filesystem;
+
+// Faults at the system call: these come before the C library's for every
+// caller in the test program. A non-zero error makes the call fail with it;
+// `beforeFailing` acts as another start would meanwhile.
+namespace {
+int linkError = 0;
+int renameat2Error = 0;
+std::function<void()> beforeFailing;
+
+void ActAsAnotherStart() {
+    if (beforeFailing) beforeFailing();
+}
+}  // namespace
+
+int link(const char* from, const char* to) noexcept {
+    if (linkError != 0) {
+        ActAsAnotherStart();
+        errno = linkError;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(  // NOLINT
+        dlsym(RTLD_NEXT, "link"));
+    return real(from, to);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+              unsigned flags) noexcept {
+    if (renameat2Error != 0) {
+        errno = renameat2Error;
+        return -1;
+    }
+    static const auto real =
+        reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned)>(  // NOLINT
+            dlsym(RTLD_NEXT, "renameat2"));
+    return real(fromFolder, from, toFolder, to, flags);
+}
 
 namespace {
 
@@ -137,6 +181,81 @@ TEST(DataDirectory, AdministratorsFileWinsAndIsCopiedOnlyOnce) {
     ASSERT_EQ(p.Find(problem), p.folder) << problem;
     EXPECT_EQ(ReadFile(p.folder + "Numbolix.ini"), "[GENERAL]\nPLAYER_NAME=ANNA\n");
     EXPECT_TRUE(fs::is_directory(p.folder + "Diaries"));
+}
+
+pid_t DeadPid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// vfat, exFAT and some network and FUSE mounts have no hard links: the
+// administrator's file is then placed by an exclusive rename, else under a
+// lock name, and a file another start made is never replaced.
+TEST(DataDirectory, FirstCopyWithoutHardLinks) {
+    struct Case {
+        const char* why;
+        int linkError, renameat2Error;
+        const char* lock;       // a ".Numbolix.ini.lock" found there, or nullptr
+        bool otherStart;        // another start places its file meanwhile
+        const char* settings;   // what Numbolix.ini holds then ("" missing)
+        const char* complaint;  // on standard error, or "" for nothing
+    };
+    const std::string dead = std::to_string(DeadPid()) + "\n";
+    const std::string alive = std::to_string(getpid()) + "\n";
+    const char* const admin = "; school\n[GENERAL]\nKIND_COMMENTS=1\n";
+    const char* const other = "[GENERAL]\nPLAYER_NAME=BEN\n";
+    const Case kCases[] = {
+        {"hard links", 0, 0, nullptr, false, admin, ""},
+        {"link refused: exclusive rename", EPERM, 0, nullptr, false, admin, ""},
+        {"EXDEV", EXDEV, 0, nullptr, false, admin, ""},
+        {"ENOSYS", ENOSYS, 0, nullptr, false, admin, ""},
+        {"EOPNOTSUPP", EOPNOTSUPP, 0, nullptr, false, admin, ""},
+        {"no exclusive rename either: the lock", EPERM, EINVAL, nullptr, false, admin, ""},
+        {"renameat2 unknown", ENOTSUP, ENOSYS, nullptr, false, admin, ""},
+        {"a stale lock of a dead start", EPERM, EINVAL, dead.c_str(), false, admin, ""},
+        {"a lock held by a running start", EPERM, EINVAL, alive.c_str(), false, "",
+         "the first settings were not copied"},
+        {"another start's file and the exclusive rename", EPERM, 0, nullptr, true, other, ""},
+        {"another start's file and the lock", EPERM, EINVAL, nullptr, true, other, ""},
+        // Any other refusal is a failure of its own, not a missing feature.
+        {"no space", ENOSPC, 0, nullptr, false, "", "No space left on device"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Prefix p;
+        p.scratch.Write("etc/numbolix/Numbolix.ini", admin);
+        fs::create_directories(p.folder);
+        if (c.lock) p.scratch.Write("home/.local/share/numbolix/.Numbolix.ini.lock", c.lock);
+        if (c.otherStart) {
+            beforeFailing = [&] {
+                p.scratch.Write("home/.local/share/numbolix/Numbolix.ini", other);
+            };
+        }
+        linkError = c.linkError;
+        renameat2Error = c.renameat2Error;
+        testing::internal::CaptureStderr();
+        std::string problem;
+        const std::string found = p.Find(problem);
+        const std::string complaint = testing::internal::GetCapturedStderr();
+        linkError = renameat2Error = 0;
+        beforeFailing = nullptr;
+
+        EXPECT_EQ(found, p.folder) << problem;
+        EXPECT_EQ(ReadFile(p.folder + "Numbolix.ini"), c.settings);
+        if (std::string(c.settings) == admin) EXPECT_EQ(ModeOf(p.folder + "Numbolix.ini"), 0600u);
+        if (*c.complaint)
+            EXPECT_NE(complaint.find(c.complaint), std::string::npos) << complaint;
+        else
+            EXPECT_EQ(complaint, "");
+        // No temporary is left, and a lock only where a running start holds it.
+        std::vector<std::string> expected = {"Diaries", "Protocols"};
+        if (*c.settings) expected.emplace_back("Numbolix.ini");
+        if (c.lock == alive.c_str()) expected.emplace_back(".Numbolix.ini.lock");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FileNames(p.folder), expected);
+    }
 }
 
 TEST(DataDirectory, SettingsBesideTheProgramKeepEverythingThere) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -68,6 +69,42 @@ TEST(AppendJournalLine, CreatesTheFileButNotItsFolder) {
     EXPECT_TRUE(std::filesystem::exists(dir.path + "Diaries/NEU.txt"));
     EXPECT_EQ(AppendJournalLine(dir.path + "Fehlt/NEU.txt", "x"), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path + "Fehlt"));
+}
+
+// A power cut inside an append leaves a line without its end; the next
+// entry must not be glued onto it, and an ended line gets no blank line.
+TEST(AppendJournalLine, ATornLastLineGetsItsEndAndTheNewLineStaysWhole) {
+    struct Case {
+        const char* before;
+        const char* kept;  // what stands in front of the new line
+    };
+    const Case cases[] = {
+        {"17.12.2026 21:10:58 Plus bis 100 einfac", "17.12.2026 21:10:58 Plus bis 100 einfac\n"},
+        {"x", "x\n"},
+        {"eins\n", "eins\n"},
+        {"eins\r\n", "eins\r\n"},
+        // A CRLF torn after its CR: the readers end a line only at LF, so the
+        // LF completes it rather than gluing the entry to "eins\r".
+        {"eins\r", "eins\r\n"},
+        {"", ""},
+    };
+    TempProgramDir dir;
+    const std::string path = dir.path + "Diaries/ANNA.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        dir.Write("Diaries/ANNA.txt", c.before);
+        ASSERT_EQ(AppendJournalLine(path, "In das Tagebuch geschrieben"), 1);
+        const std::string text = dir.Read("Diaries/ANNA.txt");
+        ASSERT_EQ(text.substr(0, std::strlen(c.kept)), c.kept) << text;
+        EXPECT_TRUE(MatchesWhole(text.substr(std::strlen(c.kept)), kWholeLine)) << text;
+        // Read back, the fragment is a line of its own and the entry whole.
+        std::string shown;
+        ASSERT_EQ(ReadJournalText(path, shown), 1);
+        const size_t lastLine = shown.rfind('\n', shown.size() - 2);
+        EXPECT_TRUE(MatchesWhole(shown.substr(lastLine == std::string::npos ? 0 : lastLine + 1),
+                                 kWholeLine))
+            << shown;
+    }
 }
 
 TEST(AppendJournalLine, ReportsAWriteThatCannotReachTheDisk) {
@@ -138,8 +175,10 @@ TEST(AppendJournalLine, AFullDiskLeavesTheJournalAsItWasAndTheNextLineWhole) {
         disk.Free();
         ASSERT_EQ(AppendJournalLine(disk.path + "ANNA.txt", "dritterversuch"), 1);
         const std::string text = disk.Read("ANNA.txt");
-        ASSERT_EQ(text.substr(0, old.size()), old);
-        EXPECT_TRUE(MatchesWhole(text.substr(old.size()), kWholeLine)) << text;
+        // The unended "aaa…" keeps its own line.
+        const std::string kept = c.before > 0 ? old + "\n" : old;
+        ASSERT_EQ(text.substr(0, kept.size()), kept);
+        EXPECT_TRUE(MatchesWhole(text.substr(kept.size()), kWholeLine)) << text;
     }
 }
 

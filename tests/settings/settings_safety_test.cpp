@@ -375,6 +375,33 @@ TEST(SettingsStrays, OnlyOurTemporariesOfDeadWritersAreRemoved) {
     EXPECT_TRUE(fs::exists(path));
 }
 
+// PIDs repeat after a reboot: a temporary made before the system's boot is
+// stray even when a running process now has its PID.
+TEST(SettingsStrays, ATemporaryOlderThanTheBootIsStrayWhateverItsPid) {
+    TempProgramDir dir;
+    const std::string path = dir.path + "Numbolix.ini";
+    const std::string alive = std::to_string(getppid());
+    const std::string old = ".Numbolix.ini.tmp-" + alive + "-1";
+    const std::string ours = ".Numbolix.ini.tmp-" + std::to_string(getpid()) + "-9";
+    const std::string fresh = ".Numbolix.ini.tmp-" + alive + "-2";
+    for (const std::string& name : {old, ours, fresh}) dir.Write(name, "[A]\n");
+    std::ifstream stat("/proc/stat");
+    long long boot = 0;
+    for (std::string key; stat >> key;) {
+        if (key == "btime" && stat >> boot) break;
+    }
+    ASSERT_GT(boot, 0);
+    for (const std::string& name : {old, ours}) {
+        const timespec times[2] = {{static_cast<time_t>(boot - 3600), 0},
+                                   {static_cast<time_t>(boot - 3600), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir.path + name).c_str(), times, 0), 0);
+    }
+    EXPECT_EQ(Platform_RemoveStrayTemporaries(path), 2);
+    EXPECT_FALSE(fs::exists(dir.path + old));
+    EXPECT_FALSE(fs::exists(dir.path + ours));
+    EXPECT_TRUE(fs::exists(dir.path + fresh));
+}
+
 // Root may write any file; a settings file that another user may not write
 // must stay as it is when that user runs the trainer.
 TEST(SettingsPermissions, AFileTheUserMayNotWriteStaysByteForByte) {
