@@ -8,6 +8,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -28,8 +29,11 @@ constexpr int kLongestSleepMs = 250;
 
 struct IdleState {
     Display* display = nullptr;  // the window's connection; none: never sleep
-    // Written by Vidl_Wake on any thread.
+    // Read by Vidl_Wake on any thread. A stop takes it away, then waits for
+    // the wakes that read it before: a descriptor is closed only once no
+    // wake can still write to it (its number may be reused at once).
     std::atomic<int> wakeFd{-1};
+    std::atomic<int> wakesUnderway{0};
     Uint32 lastEvent = 0;
     int longestSleepMs = kLongestSleepMs;
 };
@@ -67,6 +71,9 @@ void StartIdleSleep() {
 
 void StopIdleSleep() {
     const int wakeFd = idle.wakeFd.exchange(-1);
+    // A wake that began before the exchange may hold the old number; one that
+    // begins after it reads -1. The write it is in takes microseconds.
+    while (idle.wakesUnderway.load() != 0) sched_yield();
     if (wakeFd >= 0) close(wakeFd);
     idle.display = nullptr;
     idle.longestSleepMs = kLongestSleepMs;
@@ -77,10 +84,13 @@ void NoteEventTaken() {
 }
 
 void Vidl_Wake() {
-    // Any thread, any time: a write to an eventfd is all it takes.
+    // Any thread, any time: a write to an eventfd is all it takes. Counted
+    // before the read, so that a stop in between waits for the write.
+    idle.wakesUnderway.fetch_add(1);
     const int fd = idle.wakeFd.load();
     const uint64_t one = 1;
     if (fd >= 0) static_cast<void>(write(fd, &one, sizeof one));
+    idle.wakesUnderway.fetch_sub(1);
 }
 
 FrameWait SleepWhileIdle() {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "present_path.h"
 #include "vidl.h"
 #include "vidl_state.h"
 
@@ -27,6 +28,11 @@ FrameRenderer renderer{};
 FrameHook frameHook = nullptr;
 
 using CopySubBufferFunction = void (*)(Display*, GLXDrawable, int, int, int, int);
+using GetSyncValuesFunction = Bool (*)(Display*, GLXDrawable, int64_t*, int64_t*, int64_t*);
+using WaitForMscFunction = Bool (*)(Display*, GLXDrawable, int64_t, int64_t, int64_t, int64_t*,
+                                    int64_t*, int64_t*);
+using GetVideoSyncFunction = int (*)(unsigned int*);
+using WaitVideoSyncFunction = int (*)(int, int, unsigned int*);
 
 struct ChangesOnly {
     bool available = false;  // what the driver and the window allow
@@ -35,6 +41,12 @@ struct ChangesOnly {
     Display* display = nullptr;
     GLXDrawable drawable = 0;
     bool backBufferKept = false;  // the back buffer holds the last rendered picture
+    // WAIT_FOR_RETRACE on the copy: what the driver waits for the retrace with.
+    RetraceWait wait = RetraceWait::NoWait;
+    GetSyncValuesFunction getSyncValues = nullptr;
+    WaitForMscFunction waitForMsc = nullptr;
+    GetVideoSyncFunction getVideoSync = nullptr;
+    WaitVideoSyncFunction waitVideoSync = nullptr;
 };
 ChangesOnly changesOnly;
 
@@ -50,15 +62,6 @@ struct Rect {
 std::vector<Rect> changedRects;
 int64_t lastPresentedArea = 0;
 FrameWait lastFrameWait = FrameWait::Paced;
-
-bool HasExtension(const char* list, const char* name) {
-    const size_t length = std::strlen(name);
-    for (const char* at = list; at && (at = std::strstr(at, name)) != nullptr; at += length) {
-        const bool starts = at == list || at[-1] == ' ';
-        if (starts && (at[length] == ' ' || at[length] == '\0')) return true;
-    }
-    return false;
-}
 
 // SDL 1.2's compat layer may draw the GL window into a framebuffer of its
 // own and copy that to the window at each swap (its OpenGL scaling). What the
@@ -124,6 +127,32 @@ void Vidl_SetFrameRate(int framesPerSecond) {
 }
 
 namespace {
+// The swap waits for the retrace by its swap interval; a copy waits here, so
+// that a changed rectangle does not tear on a screen without a compositor.
+void WaitForRetrace() {
+    switch (changesOnly.wait) {
+        case RetraceWait::OmlSyncControl: {
+            int64_t ust = 0, msc = 0, sbc = 0;
+            if (changesOnly.getSyncValues(changesOnly.display, changesOnly.drawable, &ust, &msc,
+                                          &sbc)) {
+                changesOnly.waitForMsc(changesOnly.display, changesOnly.drawable, msc + 1, 0, 0,
+                                       &ust, &msc, &sbc);
+            }
+            break;
+        }
+        case RetraceWait::SgiVideoSync: {
+            unsigned int count = 0;
+            // The next count, whatever it is: the next retrace.
+            if (changesOnly.getVideoSync(&count) == 0) {
+                changesOnly.waitVideoSync(2, static_cast<int>((count + 1) % 2), &count);
+            }
+            break;
+        }
+        case RetraceWait::NoWait:
+            break;
+    }
+}
+
 // The back buffer, or the rectangles of it that the frame drew, onto the window.
 void ShowBackBuffer() {
     if (!ShowingChangesOnly()) {
@@ -133,6 +162,7 @@ void ShowBackBuffer() {
         return;
     }
     lastPresentedArea = 0;
+    if (!changedRects.empty()) WaitForRetrace();
     for (const Rect& r : changedRects) {
         changesOnly.copy(changesOnly.display, changesOnly.drawable, r.x, r.y, r.width, r.height);
         lastPresentedArea += int64_t{r.width} * r.height;
@@ -176,7 +206,14 @@ void Vidl_ShowFrame() {
     Present(false);
 }
 
-void DetectChangesOnly() {
+namespace {
+template <typename Function>
+Function GlxFunction(const char* name) {
+    return reinterpret_cast<Function>(glXGetProcAddress(reinterpret_cast<const GLubyte*>(name)));
+}
+}  // namespace
+
+void DetectChangesOnly(int swapInterval) {
     changesOnly = ChangesOnly{};
     int doubleBuffered = 0;
     if (SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered) != 0 || doubleBuffered != 1) {
@@ -187,10 +224,20 @@ void DetectChangesOnly() {
     if (!changesOnly.display || changesOnly.drawable == 0) return;
     const char* extensions =
         glXQueryExtensionsString(changesOnly.display, DefaultScreen(changesOnly.display));
-    if (!HasExtension(extensions, "GLX_MESA_copy_sub_buffer")) return;
-    changesOnly.copy = reinterpret_cast<CopySubBufferFunction>(
-        glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+    const PresentPath path = ChoosePresentPath(extensions, swapInterval);
+    if (!path.copyChanges) return;
+    changesOnly.copy = GlxFunction<CopySubBufferFunction>("glXCopySubBufferMESA");
     changesOnly.available = changesOnly.copy != nullptr && DrawsStraightIntoTheWindow();
+    changesOnly.wait = path.wait;
+    if (path.wait == RetraceWait::OmlSyncControl) {
+        changesOnly.getSyncValues = GlxFunction<GetSyncValuesFunction>("glXGetSyncValuesOML");
+        changesOnly.waitForMsc = GlxFunction<WaitForMscFunction>("glXWaitForMscOML");
+        if (!changesOnly.getSyncValues || !changesOnly.waitForMsc) changesOnly.available = false;
+    } else if (path.wait == RetraceWait::SgiVideoSync) {
+        changesOnly.getVideoSync = GlxFunction<GetVideoSyncFunction>("glXGetVideoSyncSGI");
+        changesOnly.waitVideoSync = GlxFunction<WaitVideoSyncFunction>("glXWaitVideoSyncSGI");
+        if (!changesOnly.getVideoSync || !changesOnly.waitVideoSync) changesOnly.available = false;
+    }
 }
 
 int Vidl_PresentChangesOnly(int on) {

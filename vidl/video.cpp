@@ -135,7 +135,7 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     SDL_SetEventFilter(NoteWindowDamage);
     StartIdleSleep();
     Vidl_InitGL();
-    DetectChangesOnly();
+    DetectChangesOnly(swapInterval);
 
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != -1) Mix_AllocateChannels(16);

@@ -57,7 +57,9 @@ void Vidl_ShowFrame();
 // back buffer to the window (GLX_MESA_copy_sub_buffer) and nothing of SDL's
 // stands between the two, only the rectangles a frame changed are copied and
 // the buffers are never swapped, so the back buffer keeps the picture from
-// one frame to the next. Elsewhere each frame swaps the whole window.
+// one frame to the next. Asked to wait for the retrace, the copy waits for it
+// where the driver can; where only the swap can wait, frames are swapped.
+// Elsewhere each frame swaps the whole window.
 // On 0 forces the swap; the result is 1 while changes alone are shown.
 int Vidl_PresentChangesOnly(int on);
 // 1 when the back buffer still holds the last rendered picture, so that a

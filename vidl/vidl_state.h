@@ -32,8 +32,9 @@ void DropQueuedEvents();
 void KeepGraphicsDriverLoaded();
 
 // Finds at start-up whether frames can show their changes alone (present.cpp);
-// called once the window and its GL state are made.
-void DetectChangesOnly();
+// called once the window and its GL state are made, with the swap interval
+// asked for (a copy then waits for the retrace where the driver can).
+void DetectChangesOnly(int swapInterval);
 
 // Sleeping while a screen waits (idle.cpp). Start once the window is open,
 // stop before SDL goes; every event a loop takes is noted. The sleep itself

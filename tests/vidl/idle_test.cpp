@@ -6,7 +6,13 @@
 // window lives on an X server of its own: another test's window would wake it.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -20,6 +26,32 @@
 
 namespace {
 std::unique_ptr<XServer> server;
+
+// A wake held inside its write, at the system call: the thread that sets
+// `holdMyWakes` stops there, with the descriptor's number in hand, until
+// released or a second has passed.
+thread_local bool holdMyWakes = false;
+std::atomic<int> heldDescriptor{-1};
+std::atomic<bool> wakeReleased{false};
+
+bool IsEventDescriptor(int fd) {
+    char link[64] = "";
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(path.c_str(), link, sizeof link - 1);
+    return length > 0 &&
+           std::strncmp(link, "anon_inode:[eventfd]", static_cast<size_t>(length)) == 0;
+}
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
+    if (holdMyWakes && count == sizeof(uint64_t) && IsEventDescriptor(fd)) {
+        heldDescriptor.store(fd);
+        for (int i = 0; i < 1000 && !wakeReleased.load(); ++i) usleep(1000);
+    }
+    return syscall(SYS_write, fd, buffer, count);
+}
+
+namespace {
 
 FrameWait PresentWait() {
     Vidl_PresentFrame();
@@ -208,5 +240,41 @@ TEST_F(Idle, ABlinkWakesItOnlyWhereItShows) {
     Glyphbox_ShowCursor(1);
     EXPECT_TRUE(WokenWithinFrames(4));
     Glyphbox_StopBlinkTimers();
+}
+}  // namespace
+
+namespace {
+// A wake racing the stop that closes its descriptor: the stop waits for the
+// write underway, so that a descriptor opened afterwards under the same
+// number (here a pipe put there) never receives it. A wake after the stop,
+// or before any start, writes nowhere.
+TEST_F(Idle, AStoppedWakeWritesNowhere) {
+    Glyphbox_StopBlinkTimers();
+    heldDescriptor.store(-1);
+    wakeReleased.store(false);
+    std::thread waker([] {
+        holdMyWakes = true;
+        Vidl_Wake();
+    });
+    for (int i = 0; i < 5000 && heldDescriptor.load() < 0; ++i) usleep(1000);
+    const int number = heldDescriptor.load();
+    ASSERT_GE(number, 0) << "the wake never wrote";
+
+    Glyphbox_Quit();
+    Vidl_Quit();
+    windowOpen = false;
+    // The stop closed the wake's descriptor; something else opens that number.
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(dup2(ends[1], number), number);
+    wakeReleased.store(true);
+    waker.join();
+    Vidl_Wake();
+
+    pollfd readable{ends[0], POLLIN, 0};
+    EXPECT_EQ(poll(&readable, 1, 0), 0) << "a wake wrote into a descriptor opened after its stop";
+    close(number);
+    close(ends[0]);
+    close(ends[1]);
 }
 }  // namespace
