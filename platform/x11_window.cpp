@@ -7,7 +7,13 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -313,8 +319,65 @@ void MarkAsDialog(Display* display, Window window, const MessageBoxLayout& layou
     }
 }
 
-// Blocks until OK is clicked, Return, keypad Enter or Escape is pressed, or
-// the window manager asks the box to close.
+// SIGTERM and SIGINT (a logout, a shutdown, Ctrl+C) close the box as OK
+// would, so a failed start still ends, with its own status. The handler
+// only writes to a pipe that the box's wait watches beside the X connection.
+int signalPipe[2] = {-1, -1};
+
+void NoteEndSignal(int) {
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], "x", 1);
+    errno = saved;
+}
+
+class EndSignals {
+public:
+    EndSignals() {
+        if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            signalPipe[0] = signalPipe[1] = -1;
+            return;
+        }
+        struct sigaction action {};
+        action.sa_handler = NoteEndSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &oldTerm_);
+        sigaction(SIGINT, &action, &oldInt_);
+        installed_ = true;
+    }
+    ~EndSignals() {
+        if (!installed_) return;
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+        sigaction(SIGINT, &oldInt_, nullptr);
+        close(signalPipe[0]);
+        close(signalPipe[1]);
+        signalPipe[0] = signalPipe[1] = -1;
+    }
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+
+private:
+    struct sigaction oldTerm_ {};
+    struct sigaction oldInt_ {};
+    bool installed_ = false;
+};
+
+// Waits for the next event of the box, or for an end signal: false then.
+bool NextEvent(Display* display, XEvent& event) {
+    while (XPending(display) == 0) {
+        pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+        const int ready = poll(watched, signalPipe[0] >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR) break;
+        if (signalPipe[0] >= 0 && (watched[1].revents & POLLIN) != 0) return false;
+        // Data on the connection, or a broken one: Xlib reads it (and a broken
+        // connection ends the process through the display-loss handler).
+        if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) break;
+    }
+    XNextEvent(display, &event);
+    return true;
+}
+
+// Blocks until OK is clicked, Return, keypad Enter or Escape is pressed, the
+// window manager asks the box to close, or SIGTERM or SIGINT comes.
 void RunMessageBox(Display* display, const std::string& caption, const std::string& text) {
     XFontStruct* font = XLoadQueryFont(display, "fixed");
     bool loaded = font != nullptr;
@@ -347,9 +410,11 @@ void RunMessageBox(Display* display, const std::string& caption, const std::stri
 
     bool pressedOnButton = false;
     bool open = true;
+    const EndSignals endSignals;
+    XFlush(display);
     while (open) {
         XEvent event;
-        XNextEvent(display, &event);
+        if (!NextEvent(display, event)) break;
         switch (event.type) {
             case Expose:
                 if (event.xexpose.count == 0) Draw(display, window, gc, font, layout);

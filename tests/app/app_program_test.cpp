@@ -4,6 +4,7 @@
 // the single-instance guard, the start-up message box and the exit codes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,9 +73,9 @@ TEST(Program, ImpossibleSettingsShowTheirMessageAndEndWithTheirCode) {
 }
 
 TEST(Program, MessageBoxWaitsAndClosesByEveryWayOffered) {
-    enum class Close { kReturn, kKeypadEnter, kEscape, kClickOk, kWindowManager };
+    enum class Close { kReturn, kKeypadEnter, kEscape, kClickOk, kWindowManager, kTerm, kInt };
     for (Close how : {Close::kReturn, Close::kKeypadEnter, Close::kEscape, Close::kClickOk,
-                      Close::kWindowManager}) {
+                      Close::kWindowManager, Close::kTerm, Close::kInt}) {
         SCOPED_TRACE(static_cast<int>(how));
         XServer x;
         TempProgramDir dir;
@@ -109,8 +110,16 @@ TEST(Program, MessageBoxWaitsAndClosesByEveryWayOffered) {
             case Close::kWindowManager:
                 x.CloseWindow(box);
                 break;
+            // A logout or shutdown, and Ctrl+C: the failed start ends as it
+            // would on OK, promptly and with its own status.
+            case Close::kTerm:
+                kill(program.pid, SIGTERM);
+                break;
+            case Close::kInt:
+                kill(program.pid, SIGINT);
+                break;
         }
-        EXPECT_EQ(program.WaitExit(), kStatusNoVideo);
+        EXPECT_EQ(program.WaitExit(std::chrono::seconds(5)), kStatusNoVideo);
     }
 }
 
