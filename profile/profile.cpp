@@ -43,8 +43,8 @@ void ShowNameProblem(const std::string& problem) {
 std::string AskName() {
     while (true) {
         std::string typed;
-        Glyphbox_InputBox(typed, PlayerName, "", "Hallo. Wie heisst du?", 16, 0, 0, kInputText, 1,
-                          15, 1, 15, 0);
+        Glyphbox_InputBox(typed, PlayerName, "", "Hallo. Wie heisst du?", 16, 0, 0, kInputNameText,
+                          1, 15, 1, 15, 0);
         // A closed window ends the box at once: asking again would never end.
         if (QuitRequested) return "";
         std::string name = UpperCaseAscii(typed);

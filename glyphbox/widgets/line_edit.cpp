@@ -34,9 +34,11 @@ void ShowField(const Field& field, const std::string& text, bool selected) {
     Glyphbox_Print(shown.c_str(), field.x, field.y, textForeground, textBackground, 0);
 }
 
-bool Accepts(int key, const std::string& text, bool selected, int maxLength, int allowSpace,
-             int inputKind) {
-    if (!selected && TextLength(text) >= maxLength) return false;
+// Whether `key`, adding `length` characters, may be typed; a selected text is
+// replaced by it.
+bool Accepts(int key, int length, const std::string& text, bool selected, int maxLength,
+             int allowSpace, int inputKind) {
+    if ((selected ? 0 : TextLength(text)) + length > maxLength) return false;
     if (allowSpace == 0 && key == ' ') return false;
     const bool signAllowed = text.empty() || selected;
     const bool isDigit = key >= '0' && key <= '9';
@@ -62,6 +64,29 @@ int UpperHalfKey(KeyRepeat& repeat, const SDL_Event& record) {
 
 bool IsTypedCode(int key) {
     return (key >= 32 && key <= 126) || (key >= 128 && key <= 255);
+}
+
+// A name spells umlauts and ß with plain letters, so that it shows and names
+// its files alike whatever the encoding (code page 437 codes of ä ö ü Ä Ö Ü ß).
+struct Spelling {
+    int code;
+    const char* letters;
+};
+const Spelling kSpellings[] = {{0x84, "ae"}, {0x94, "oe"}, {0x81, "ue"}, {0x8E, "AE"},
+                               {0x99, "OE"}, {0x9A, "UE"}, {0xE1, "ss"}};
+
+// "" for what a name cannot take.
+std::string SpelledOut(int code) {
+    for (const Spelling& spelling : kSpellings) {
+        if (spelling.code == code) return spelling.letters;
+    }
+    return "";
+}
+
+// What a typed code adds to the text of a field of `inputKind`.
+std::string TypedText(int key, int inputKind) {
+    if (key >= 128 && inputKind == kInputNameText) return SpelledOut(key);
+    return std::string(1, static_cast<char>(key));
 }
 }  // namespace
 
@@ -91,7 +116,9 @@ int Glyphbox_LineEdit(std::string& work, std::string& answer, int maxLength, int
             // follows the keyboard layout; umlauts count as no key but where the
             // kind takes them.
             int key = Vidl_RepeatKeyByCharacter(repeat, record);
-            if (key == 0 && inputKind == kInputCodePageText) key = UpperHalfKey(repeat, record);
+            if (key == 0 && (inputKind == kInputCodePageText || inputKind == kInputNameText)) {
+                key = UpperHalfKey(repeat, record);
+            }
             if (key == SDLK_ESCAPE) {
                 // The first Escape undoes all edits, one without edits leaves.
                 const bool changed = text != initial;
@@ -128,9 +155,11 @@ int Glyphbox_LineEdit(std::string& work, std::string& answer, int maxLength, int
                 ShowField(field, text, selected);
             } else if (IsTypedCode(key)) {
                 if (inputKind == kInputDecimalNumber && key == ',') key = '.';
-                if (Accepts(key, text, selected, maxLength, allowSpace, inputKind)) {
+                const std::string typed = TypedText(key, inputKind);
+                if (!typed.empty() && Accepts(key, TextLength(typed), text, selected, maxLength,
+                                              allowSpace, inputKind)) {
                     if (selected) text.clear();
-                    text.push_back(static_cast<char>(key));
+                    text += typed;
                     selected = false;
                     Glyphbox_ShowCursor(showCursor);
                     ShowField(field, text, selected);

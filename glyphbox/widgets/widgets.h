@@ -66,6 +66,10 @@ enum : int32_t {
     // Free text that also takes what code page 437 has at 128 to 255 (ä ö ü
     // ß é ½ ...): the diary's, whose text names no file and guards nothing.
     kInputCodePageText = 4,
+    // Free text for a name, which names files and a settings section: an
+    // umlaut or ß is spelled out as two letters as the child types it
+    // (ä ae, Ä AE, ß ss), every other character above 127 does nothing.
+    kInputNameText = 5,
 };
 // Exit keys of the line editor and the button row, a bit set.
 enum : int32_t {

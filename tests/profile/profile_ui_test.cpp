@@ -186,6 +186,41 @@ TEST_F(ProfileScreens, NameBoxAsksAgainForEveryUnsafeNameAndSaysWhy) {
     EXPECT_EQ(General("PLAYER_NAME"), "BEN");
 }
 
+// Umlauts and ß typed on a German keyboard are stored as the README advises:
+// two plain letters, shown in the box as they are typed; an umlaut that would
+// pass the 16 characters does nothing, other letters above 127 neither.
+TEST_F(ProfileScreens, NameBoxSpellsUmlautsOutAsTheChildTypes) {
+    struct Case {
+        std::u16string typed;
+        std::string shown;
+        std::string name;
+    };
+    const Case cases[] = {
+        {u"Jörg", "Joerg", "JOERG"},
+        {u"Ömer", "OEmer", "OEMER"},
+        {u"Grüße", "Gruesse", "GRUESSE"},
+        {u"Renée", "Rene", "RENE"},
+        {u"aaaaaaaaaaaaaaö", "aaaaaaaaaaaaaaoe", "AAAAAAAAAAAAAAOE"},
+        {u"aaaaaaaaaaaaaaaöa", "aaaaaaaaaaaaaaaa", "AAAAAAAAAAAAAAAA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerName = "";
+        // The prompt, the box's empty cell, the field of 16, the box's empty cell.
+        std::string field = c.shown;
+        field.resize(16, ' ');
+        const std::string shown = std::string(kNamePrompt) + '\0' + field + '\0';
+        RunScript(Steps({{WaitFor(kNamePrompt)}, Type(c.typed), {WaitFor(shown), Return()}}));
+        ChangePlayerName(0);
+        ASSERT_TRUE(ScriptDone()) << ScriptFailure();
+        EXPECT_EQ(PlayerName, c.name);
+        EXPECT_EQ(General("PLAYER_NAME"), c.name);
+        EXPECT_EQ(Protocols(), std::vector<std::string>{c.name + ".txt"});
+        EXPECT_TRUE(ProtocolIs(c.name, kStamp + "Name auf " + c.name + " geaendert\n"));
+        fs::remove(dir.path + "Protocols/" + c.name + ".txt");
+    }
+}
+
 TEST_F(ProfileScreens, ClosingTheWindowAtTheFirstNameBoxEndsTheStart) {
     dir.WriteSettings("[GENERAL]\nRUN_COUNT=0\n");
     RunScript({WaitFor(kNamePrompt), Close()});
