@@ -9,9 +9,9 @@
 #include "widgets.h"
 
 namespace {
-// "*" marks the hearts around the dedication.
+// What follows the first line, which names the version; "*" marks the
+// hearts around the dedication.
 const char* const kAboutText =
-    "Numbolix\n"
     "\n"
     "Geschrieben von Numbolix-Team\n"
     "https://numbolix.example/\n"
@@ -52,7 +52,7 @@ void ShowPicture() {
 }  // namespace
 
 void ShowAbout() {
-    std::string text = kAboutText;
+    std::string text = std::string("Numbolix ") + NUMBOLIX_VERSION + "\n" + kAboutText;
     for (char& c : text) {
         if (c == '*') c = '\x03';
     }

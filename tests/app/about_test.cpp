@@ -129,6 +129,19 @@ TEST_F(Screens, DisplayTestSkipsTheCodeTableOnSmallScreens) {
     }
 }
 
+namespace {
+// The version the Debian package carries, from the first line of its
+// changelog ("numbolix (1.0.0) bookworm; ..."), without a Debian revision.
+std::string PackageVersion() {
+    const std::string changelog = ReadFile(SourceDir() + "/debian/changelog");
+    const size_t open = changelog.find('(');
+    const size_t close = changelog.find(')', open);
+    if (open == std::string::npos || close == std::string::npos) return "";
+    const std::string version = changelog.substr(open + 1, close - open - 1);
+    return version.substr(0, version.find('-'));
+}
+}  // namespace
+
 TEST_F(Screens, AboutTextBetweenTwoHearts) {
     StartTestConsole(80, 50, 1280, 1024);
     RunScript({WaitFor("Ueber das Programm"), Snap(), Click()});
@@ -137,9 +150,14 @@ TEST_F(Screens, AboutTextBetweenTwoHearts) {
     ASSERT_EQ(Snapshots().size(), 1u);
     const std::string screen = ScreenText(Snapshots()[0]);
 
-    // In this order, each on a line of its own.
+    // The box shows the version the package installs, from the one place
+    // that sets it.
+    const std::string version = PackageVersion();
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(version, NUMBOLIX_VERSION);
+    // In this order, each on a line of its own; the first names the version.
     const std::vector<std::string> lines = {
-        "Numbolix",
+        "Numbolix " + version,
         "Geschrieben von Numbolix-Team",
         "https://numbolix.example/",
         "\x03 FUER ALLE KINDER, DIE GERNE RECHNEN \x03",
@@ -165,6 +183,9 @@ TEST_F(Screens, AboutTextBetweenTwoHearts) {
         EXPECT_EQ(cell.foreground, 15) << line;
         EXPECT_EQ(cell.background, 6) << line;
     }
+    // Nothing else on the version's line.
+    const size_t versionAt = screen.find(lines[0]);
+    EXPECT_EQ(screen[versionAt + lines[0].size()], '\0') << screen.substr(versionAt, 40);
     EXPECT_EQ(screen.find('*'), std::string::npos);
     StopTestConsole();
 }
