@@ -196,10 +196,24 @@ std::vector<std::string> GradeComments(int grade, bool kind) {
     return {lines.begin(), lines.end()};
 }
 
+namespace {
+// Only a number that reads as 0 asks for the classic lines: a missing key, an
+// empty value or one that is no number keeps the kind ones.
+bool KindCommentsWanted(const std::string& value) {
+    size_t at = value.find_first_not_of(" \t");
+    if (at == std::string::npos) return true;
+    if (value[at] == '+' || value[at] == '-') ++at;
+    // Read as IniReadInt reads a number: zeros, then anything but a digit.
+    const size_t end = std::min(value.find_first_not_of('0', at), value.size());
+    const bool zero = end > at && (end == value.size() || value[end] < '1' || value[end] > '9');
+    return !zero;
+}
+}  // namespace
+
 std::string PickGradeComment(int grade) {
     if (grade < 1 || grade > 6) return "";
-    // Any value but 0 is a parent asking for kindness, so it counts as 1.
-    const bool kind = IniReadInt("GENERAL", "KIND_COMMENTS", "0", SettingsFile) != 0;
+    const bool kind =
+        KindCommentsWanted(IniReadString("GENERAL", "KIND_COMMENTS", "1", SettingsFile));
     const std::vector<std::string> lines = GradeComments(grade, kind);
     return lines[static_cast<size_t>(NextRandom()) % lines.size()];
 }

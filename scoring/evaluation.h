@@ -40,8 +40,8 @@ StoredEvaluation StoreEvaluation(const DrillOutcome& outcome);
 // The showing half: result, failures to save, record, hint, in that order.
 void ShowEvaluation(const StoredEvaluation& stored);
 
-// One line of the grade's comment list, the encouraging one when GENERAL
-// KIND_COMMENTS is set; "" for a grade outside 1 to 6.
+// One line of the grade's comment list: the encouraging one unless GENERAL
+// KIND_COMMENTS asks for the classic lines; "" for a grade outside 1 to 6.
 std::string PickGradeComment(int grade);
 // The lines PickGradeComment draws from for `grade`, in order: the classic
 // list or, for `kind`, the encouraging one; empty for a grade outside 1 to 6.

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "evaluation.h"
+#include "program_dir.h"
 #include "program_session.h"
 #include "settings.h"
 #include "text_match.h"
@@ -606,4 +608,77 @@ TEST(E2e, DiaryKeepsUmlautsTypedOnAGermanKeyboard) {
                                                "In das Tagebuch geschrieben\n" + kStamp +
                                                "In das Tagebuch geschrieben\n$"))
         << Protocol(s);
+}
+
+namespace {
+// The comment of the result box that shows: the line two below the grade,
+// between the box's frame.
+std::string ResultComment(ProgramSession& s) {
+    const std::vector<std::string> rows = s.Rows();
+    const std::string frame = "\u2588";
+    for (size_t r = 0; r + 2 < rows.size(); ++r) {
+        if (rows[r].find("Deine Note: ") == std::string::npos) continue;
+        const std::string& row = rows[r + 2];
+        const size_t left = row.find(frame);
+        const size_t right = row.rfind(frame);
+        if (left == std::string::npos || right <= left) return "";
+        std::string inside = row.substr(left + frame.size(), right - left - frame.size());
+        inside.erase(0, inside.find_first_not_of(' '));
+        inside.erase(inside.find_last_not_of(' ') + 1);
+        return inside;
+    }
+    return "";
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+}  // namespace
+
+// 11. A fresh account as a family gets it (the shipped settings, the window
+// aside): "Jörg" typed on a German keyboard is greeted as JOERG, the first
+// drill at 20 % ends with a kind word, and after a parent writes
+// KIND_COMMENTS=0 the next one ends with a classic line.
+TEST(E2e, FreshAccountHearsKindWordsUntilAParentAsksForTheClassicOnes) {
+    const std::string shipped = ReadFile(SourceDir() + "/data/Numbolix.ini");
+    ASSERT_NE(shipped.find("\nKIND_COMMENTS=1 "), std::string::npos);
+    ProgramSession s(shipped, {}, {}, [](const TempProgramDir& dir) {
+        ASSERT_NE(IniWriteBatch({{"GENERAL", "FULLSCREEN", "0"},
+                                 {"GENERAL", "RESOLUTION_X", "640"},
+                                 {"GENERAL", "RESOLUTION_Y", "400"}},
+                                dir.path + "Numbolix.ini"),
+                  0);
+    });
+    ASSERT_EQ(s.x.RunTool({"setxkbmap", "de"}), 0);
+    ASSERT_TRUE(s.WaitForScreen("Hallo. Wie heisst du?"));
+    s.program.Type("Jörg");
+    ASSERT_TRUE(s.WaitForScreen("Hallo. Wie heisst du? Joerg "));
+    s.program.Key("Return");
+    ASSERT_TRUE(s.WaitForScreen("HALLO JOERG " + kHeart));
+    EXPECT_EQ(s.General("PLAYER_NAME"), "JOERG");
+
+    const std::set<int> sixteenWrong = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    // Two first runs, so that no hint follows the result.
+    const std::pair<const char*, bool> runs[] = {{"Plus bis 100 einfach", true},
+                                                 {"Minus bis 100 einfach", false}};
+    for (const auto& [drill, kind] : runs) {
+        SCOPED_TRACE(kind ? "shipped" : "KIND_COMMENTS=0");
+        ASSERT_TRUE(s.ChooseMenuEntry(drill));
+        AnswerDrill(s, sixteenWrong);
+        EXPECT_NE(s.Screen().find("Du hast 20% richtig beantwortet"), std::string::npos)
+            << s.Screen();
+        EXPECT_NE(s.Screen().find("Deine Note: 6"), std::string::npos) << s.Screen();
+        const std::string comment = ResultComment(s);
+        EXPECT_TRUE(HasLine(GradeComments(6, kind), comment)) << comment << "\n" << s.Screen();
+        EXPECT_FALSE(HasLine(GradeComments(6, !kind), comment)) << comment;
+        CloseResult(s);
+        // What a parent does with an editor while the menu waits.
+        ASSERT_TRUE(IniWriteString("GENERAL", "KIND_COMMENTS", "0", s.dir.path + "Numbolix.ini"));
+    }
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
+    EXPECT_TRUE(ContainsMatch(s.dir.Read("Protocols/JOERG.txt"),
+                              "\"Plus bis 100 einfach\" \\d+\\.\\d Minuten gespielt \\(Note 6, "
+                              "20\\.0%\\)\n.*\"Minus bis 100 einfach\" \\d+\\.\\d Minuten "
+                              "gespielt \\(Note 6, 20\\.0%\\)\n$"))
+        << s.dir.Read("Protocols/JOERG.txt");
 }

@@ -493,7 +493,7 @@ TEST(Install, NewAccountsStartFromTheAdministratorsFile) {
     ASSERT_TRUE(IniWriteBatch({{"GENERAL", "FULLSCREEN", "0"},
                                {"GENERAL", "RESOLUTION_X", "640"},
                                {"GENERAL", "RESOLUTION_Y", "400"},
-                               {"GENERAL", "KIND_COMMENTS", "1"}},
+                               {"GENERAL", "KIND_COMMENTS", "0"}},
                               admin));
     std::string output;
     ASSERT_EQ(
@@ -511,17 +511,18 @@ TEST(Install, NewAccountsStartFromTheAdministratorsFile) {
     EXPECT_EQ(g.height, 400);
     EXPECT_EQ(program->RepeatUntilExit([&] { program->CloseWindow(); }), 0) << program->Stderr();
     const std::string settings = carla.DataFolder() + "Numbolix.ini";
-    EXPECT_EQ(IniReadString("GENERAL", "KIND_COMMENTS", "", settings), "1");
+    EXPECT_EQ(IniReadString("GENERAL", "KIND_COMMENTS", "", settings), "0");
     const std::string schoolHash = IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", admin);
     EXPECT_EQ(IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", settings), schoolHash);
     EXPECT_NE(ReadFile(settings).find("; Numbolix settings."), std::string::npos);
 
-    // A later change reaches a new account, not Carla's file; her own
-    // password goes into her file, the one her trainer reads.
-    ASSERT_TRUE(IniWriteString("GENERAL", "KIND_COMMENTS", "0", admin));
+    // A later change reaches a new account, not Carla's file (the classic
+    // comments she was given stay hers); her own password goes into her
+    // file, the one her trainer reads.
+    ASSERT_TRUE(IniWriteString("GENERAL", "KIND_COMMENTS", "1", admin));
     ASSERT_EQ(PasswdAs(in, carla, "Carla", {}, output), 0) << output;
     EXPECT_NE(output.find(settings), std::string::npos) << output;
-    EXPECT_EQ(IniReadString("GENERAL", "KIND_COMMENTS", "", settings), "1");
+    EXPECT_EQ(IniReadString("GENERAL", "KIND_COMMENTS", "", settings), "0");
     EXPECT_NE(IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", settings), schoolHash);
     EXPECT_EQ(IniReadString("GENERAL", "NAME_CHANGE_PASSWORD", "", admin), schoolHash);
 
@@ -529,7 +530,7 @@ TEST(Install, NewAccountsStartFromTheAdministratorsFile) {
     TestAccount dora(in.scratch.path + "dora", 61004);
     ASSERT_EQ(PasswdAs(in, dora, "Dora", {}, output), 0) << output;
     const std::string doras = dora.DataFolder() + "Numbolix.ini";
-    EXPECT_EQ(IniReadString("GENERAL", "KIND_COMMENTS", "", doras), "0");
+    EXPECT_EQ(IniReadString("GENERAL", "KIND_COMMENTS", "", doras), "1");
     EXPECT_EQ(IniReadString("GENERAL", "RESOLUTION_X", "", doras), "640");
     EXPECT_EQ(OwnerAndMode(dora.DataFolder()), std::make_pair(dora.uid, 0700u));
     EXPECT_TRUE(fs::is_directory(dora.DataFolder() + "Protocols"));

@@ -2,9 +2,9 @@
 // Licensed under the GNU GPL version 3 or later.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,9 +20,10 @@
 #include "vidl.h"
 
 namespace {
-// The comment that a draw from `seed` picks for `grade`; leaves the shared
-// source seeded with `seed`, so the code under test draws the same number.
-std::string ExpectedComment(int grade, uint32_t seed, bool kind = false) {
+// The comment that a draw from `seed` picks for `grade` from the classic or
+// the kind lists (the shipped settings ask for the kind ones); leaves the
+// shared source seeded with `seed`, so the code under test draws the same number.
+std::string ExpectedComment(int grade, uint32_t seed, bool kind) {
     const std::vector<std::string> lines = GradeComments(grade, kind);
     return lines.at(static_cast<size_t>(DrawnAhead(seed, 1)[0]) % lines.size());
 }
@@ -91,7 +92,8 @@ namespace {
 void ExpectEveryLineDrawnByTheSharedSource(bool kind) {
     TempProgramDir dir;
     dir.Use();
-    dir.WriteSettings(kind ? "[GENERAL]\nKIND_COMMENTS=1   # only encouraging ones\n" : "");
+    dir.WriteSettings(kind ? "[GENERAL]\nKIND_COMMENTS=1   # only encouraging ones\n"
+                           : "[GENERAL]\nKIND_COMMENTS=0   # the classic ones\n");
     for (int grade = 1; grade <= 6; ++grade) {
         const std::vector<std::string> lines = GradeComments(grade, kind);
         ASSERT_FALSE(lines.empty()) << grade;
@@ -118,52 +120,56 @@ std::set<std::string> AllLines(bool kind) {
 }
 }  // namespace
 
-// Each list is told apart by its ends and length (the classic ones as the
-// trainer always had them), so a list given to the wrong grade or the two
-// kinds swapped show here.
-TEST(GradeComment, EachGradeHasItsOwnList) {
+// KIND_COMMENTS=0 gives the lines the trainer always had, word for word and
+// in their order (the draw picks by place); two lines stand in two lists each.
+TEST(GradeComment, ClassicListsWordForWord) {
+    const std::vector<std::string> classic[] = {
+        {"Perfekt!", "Super!", "Wow!", "Cool!", "Streber!", "Voll einfach!",
+         "Das ist doch fuer Babys!", "Das machst Du mit links!", "Bravo!", "Toll gemacht!",
+         "Du bist der beste!"},
+        {"Gut, mach weiter so", "Gut gemacht", "Es geht noch besser!", "Fast alles richtig!",
+         "Uebung macht den Meister"},
+        {"Mittelgut", "Das kannst Du besser!", "Gib nicht auf!",
+         "Reicht fuer einen KFZ-Mechaniker!", "Konzentrieren!", "Nicht so schnell!"},
+        {"Nicht besonders gut", "Nur eine 4?", "Uebung macht den Meister", "4 schafft doch jeder!",
+         "Du brauchst Nachhilfe", "Versuche es nochmal"},
+        {"Schlecht", "Ueben, Ueben, Ueben!", "Na, keine Lust oder keine Ahnung?",
+         "Aller Anfang ist schwer", "Nimm die Zahlentafel", "Schwach", "Mathe kann man lernen",
+         "Vielleicht naechstes mal"},
+        {"Haha", "Loser!", "Idiot", "Du Stuemper!", "Versager", "Nachsitzen", "Fernsehverbot",
+         "Computerverbot", "Das gibt Aerger", "Sehr schlecht", "Du braucht Uebung!",
+         "Mann bist Du schlecht", "Bist wohl Anfaenger!", "Gib nicht auf!",
+         "Mathe ist ganz einfach oder ganz schwer!", "Denk nach oder lass es sein!",
+         "Frag Papa oder Mama wenn Du es nicht verstehst"},
+    };
+    for (int grade = 1; grade <= 6; ++grade) {
+        EXPECT_EQ(GradeComments(grade, false), classic[grade - 1]) << grade;
+    }
+}
+
+// Each kind list is told apart by its ends, so a list given to the wrong
+// grade or the two kinds swapped show here.
+TEST(GradeComment, EachGradeHasItsOwnKindList) {
     struct Case {
         int grade;
-        bool kind;
         const char* first;
         const char* last;
-        size_t size;  // 0: several lines, as each kind list has
     };
     const Case cases[] = {
-        {1, false, "Perfekt!", "Du bist der beste!", 11},
-        {2, false, "Gut, mach weiter so", "Uebung macht den Meister", 5},
-        {3, false, "Mittelgut", "Nicht so schnell!", 6},
-        {4, false, "Nicht besonders gut", "Versuche es nochmal", 6},
-        {5, false, "Schlecht", "Vielleicht naechstes mal", 8},
-        {6, false, "Haha", "Frag Papa oder Mama wenn Du es nicht verstehst", 17},
-        {1, true, "Spitzenklasse!", "Ausgezeichnet!", 0},
-        {2, true, "Sehr gut gerechnet!", "Das war richtig gut!", 0},
-        {3, true, "Gut gemacht, weiter so!", "Weiter ueben, dann wird es noch besser!", 0},
-        {4, true, "Mehr als die Haelfte geschafft!", "Ueben macht stark!", 0},
-        {5, true, "Nicht aufgeben, Du lernst jeden Tag dazu!",
-         "Du schaffst das, probier es nochmal!", 0},
-        {6, true, "Nicht traurig sein, das lernst Du noch!",
-         "Morgen geht es bestimmt schon besser!", 0},
+        {1, "Spitzenklasse!", "Ausgezeichnet!"},
+        {2, "Sehr gut gerechnet!", "Das war richtig gut!"},
+        {3, "Gut gemacht, weiter so!", "Weiter ueben, dann wird es noch besser!"},
+        {4, "Mehr als die Haelfte geschafft!", "Ueben macht stark!"},
+        {5, "Nicht aufgeben, Du lernst jeden Tag dazu!", "Du schaffst das, probier es nochmal!"},
+        {6, "Nicht traurig sein, das lernst Du noch!", "Morgen geht es bestimmt schon besser!"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.grade) + (c.kind ? " kind" : " classic"));
-        const std::vector<std::string> lines = GradeComments(c.grade, c.kind);
-        ASSERT_FALSE(lines.empty());
+        SCOPED_TRACE(c.grade);
+        const std::vector<std::string> lines = GradeComments(c.grade, true);
+        ASSERT_GE(lines.size(), 5u);
         EXPECT_EQ(lines.front(), c.first);
         EXPECT_EQ(lines.back(), c.last);
-        if (c.size > 0) {
-            EXPECT_EQ(lines.size(), c.size);
-        } else {
-            EXPECT_GE(lines.size(), 5u);
-        }
     }
-    // Two classic lines stand in two lists each, and count twice.
-    const auto count = [](int grade, const std::string& line) {
-        const std::vector<std::string> lines = GradeComments(grade, false);
-        return std::count(lines.begin(), lines.end(), line);
-    };
-    EXPECT_EQ(count(2, "Uebung macht den Meister") + count(4, "Uebung macht den Meister"), 2);
-    EXPECT_EQ(count(3, "Gib nicht auf!") + count(6, "Gib nicht auf!"), 2);
     for (const int grade : {0, 7, -1, INT32_MIN, INT32_MAX}) {
         EXPECT_TRUE(GradeComments(grade, false).empty()) << grade;
         EXPECT_TRUE(GradeComments(grade, true).empty()) << grade;
@@ -204,23 +210,38 @@ TEST(GradeComment, KindListsHoldOnlyEncouragingLines) {
     }
 }
 
-TEST(GradeComment, OnlyZeroOrNoSettingKeepsTheClassicLines) {
+// Kind words unless a parent wrote 0: a missing file or key, an empty value
+// or one that is no number keeps them.
+TEST(GradeComment, OnlyAnExplicitZeroGivesTheClassicLines) {
     struct Case {
-        const char* settings;
+        const char* settings;  // nullptr: no settings file at all
         bool kind;
     };
-    const Case cases[] = {{"", false},
+    const Case cases[] = {{nullptr, true},
+                          {"", true},
                           {"[GENERAL]\nKIND_COMMENTS=0   # the classic comments\n", false},
-                          {"[GENERAL]\nKIND_COMMENTS=\n", false},
+                          {"[GENERAL]\nKIND_COMMENTS=00\n", false},
+                          {"[GENERAL]\nKIND_COMMENTS=-0\n", false},
+                          {"[GENERAL]\nKIND_COMMENTS=0 bitte\n", false},
+                          {"[general]\nkind_comments=0\n", false},
+                          {"[GENERAL]\nKIND_COMMENTS=\n", true},
+                          {"[GENERAL]\nKIND_COMMENTS=#0\n", true},
+                          {"[GENERAL]\nKIND_COMMENTS=nein\n", true},
+                          {"[GENERAL]\nKIND_COMMENTS=+\n", true},
                           {"[GENERAL]\nKIND_COMMENTS=1\n", true},
+                          {"[GENERAL]\nKIND_COMMENTS=01\n", true},
                           {"[GENERAL]\nKIND_COMMENTS=2\n", true},
                           {"[GENERAL]\nKIND_COMMENTS=-1\n", true},
-                          {"[TEXT_MODE]\nKIND_COMMENTS=1\n", false}};
+                          {"[TEXT_MODE]\nKIND_COMMENTS=0\n", true}};
     TempProgramDir dir;
     dir.Use();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.settings);
-        dir.WriteSettings(c.settings);
+        SCOPED_TRACE(c.settings ? c.settings : "no file");
+        if (c.settings) {
+            dir.WriteSettings(c.settings);
+        } else {
+            std::remove(SettingsFile.c_str());
+        }
         for (uint32_t seed = 0; seed < 60; ++seed) {
             const int grade = static_cast<int>(seed % 6) + 1;
             const std::string expected = ExpectedComment(grade, seed, c.kind);
@@ -311,7 +332,7 @@ TEST_F(Evaluation, GradeTextColourAndProtocolForEveryCountOfTwentyAndTwentyFive)
                                       "% richtig beantwortet" +
                                       (correct == activity.total ? " !" : "");
             EXPECT_EQ(boxes[0].text, first + "\n\nDeine Note: " + std::to_string(grade) + "\n\n" +
-                                         ExpectedComment(grade, seed));
+                                         ExpectedComment(grade, seed, true));
             EXPECT_EQ(boxes[0].title, kResult);
             EXPECT_EQ(boxes[0].foreground, 15);
             EXPECT_EQ(boxes[0].background, backgrounds[grade]);
@@ -377,7 +398,7 @@ TEST_F(Evaluation, KindCommentsChangeOnlyTheCommentOfTheResult) {
                            Stored(kHighscore, std::string(kPlusKey) + "_PERCENT");
         }
         const std::string classicComment =
-            ExpectedComment(grade, 300u + static_cast<uint32_t>(grade));
+            ExpectedComment(grade, 300u + static_cast<uint32_t>(grade), false);
         const std::string kindComment =
             ExpectedComment(grade, 300u + static_cast<uint32_t>(grade), true);
         EXPECT_EQ(shown[0][0].text.substr(0, shown[0][0].text.size() - classicComment.size()),
@@ -427,7 +448,7 @@ TEST_F(Evaluation, RunWithoutTasksScoresNothingAndSetsNoRecord) {
     const std::vector<ShownBox> boxes = Evaluate(Outcome(kPlus, 0, 0, 12), {kResult});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "Du hast 0% richtig beantwortet\n\nDeine Note: 6\n\n" + ExpectedComment(6, 5));
+              "Du hast 0% richtig beantwortet\n\nDeine Note: 6\n\n" + ExpectedComment(6, 5, true));
     EXPECT_EQ(boxes[0].background, 4);
     EXPECT_EQ(dir.Read("Numbolix.ini"), before);
 

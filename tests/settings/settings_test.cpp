@@ -127,7 +127,7 @@ const ShippedKey kShipped[] = {
     {"GENERAL", "PLAYER_NAME", ""},
     {"GENERAL", "RUN_COUNT", "0"},
     {"GENERAL", "NAME_CHANGE_PASSWORD", ""},
-    {"GENERAL", "KIND_COMMENTS", "0"},
+    {"GENERAL", "KIND_COMMENTS", "1"},
     {"TEXT_MODE", "CHARS_HORZ", "80"},
     {"TEXT_MODE", "CHARS_VERT", "50"},
     {"TEXT_MODE", "CHAR_RESIZING_METHOD", "3"},
