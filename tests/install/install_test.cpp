@@ -193,6 +193,12 @@ TEST(Install, PutsProgramDataLinksLauncherAndIconsInPlace) {
     for (const char* written : {"Numbolix.ini", "Protocols", "Diaries"})
         EXPECT_FALSE(fs::exists(in.programDir + written)) << written;
     EXPECT_TRUE(in.Read("share/numbolix/Numbolix.ini") == data.at("Numbolix.ini"));
+    // The parents' guide where the manual page says it is.
+    EXPECT_TRUE(in.Read("share/doc/numbolix/Anleitung.md") ==
+                ReadFile(SourceDir() + "/Anleitung.md"));
+    EXPECT_NE(ReadFile(in.prefix + "share/man/man1/numbolix.1")
+                  .find("/usr/share/doc/numbolix/Anleitung.md"),
+              std::string::npos);
     for (const char* folder : {"Data/Fonts", "Data/Palettes", "Sounds/Computer"})
         EXPECT_TRUE(fs::is_directory(in.programDir + folder)) << folder;
 
