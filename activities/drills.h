@@ -3,62 +3,8 @@
 // The arithmetic drills: twenty typed answers per run, then the evaluation.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
+#include "drill_catalogue.h"
 #include "evaluation.h"
-
-constexpr int DRILL_TASK_COUNT = 20;
-
-// The twelve ways of making a task, in the order of the main menu.
-enum class DrillRule : int32_t {
-    kPlusTo100,
-    kMinusTo100,
-    kPlusThreeSmall,
-    kMinusThreeSmall,
-    kPlusTens,
-    kMinusTens,
-    kPlusTensAndFives,
-    kMinusTensAndFives,
-    kPlusMinusEasy,
-    kPlusMinusMedium,
-    kMultiply,    // parameter: level 1 to 3
-    kTimesTable,  // parameter: the second factor, 2 to 9
-};
-
-// One drill: its name is the menu text, the screen title (upper-cased) and the
-// activity name the evaluation stores it under.
-struct DrillSpec {
-    std::string name;
-    DrillRule rule = DrillRule::kPlusTo100;
-    int32_t parameter = 0;
-};
-
-struct DrillTask {
-    std::string text;  // ends with " ="
-    int32_t answer = 0;
-};
-
-// What a task rule remembers between the tasks of one run; a fresh value starts
-// a run (the multiplication drills then remember no previous task).
-struct DrillTaskMemory {
-    bool hasPrevious = false;
-    int32_t previousFirst = 0;
-    int32_t previousSecond = 0;
-};
-
-// The 21 drills: the scored activities after the alphabet game, in menu order.
-const std::vector<DrillSpec>& DrillCatalogue();
-// The entry whose name is exactly `name`; nullptr for none.
-const DrillSpec* FindDrill(const std::string& name);
-
-// The next task of a run, its operands drawn from NextRandom. A level or factor
-// outside its range is taken as the nearest one inside.
-DrillTask NextTask(const DrillSpec& drill, DrillTaskMemory& memory);
-
-// Reads a typed answer: an optional sign, then digits; a lone sign is 0.
-int32_t ReadAnswer(const std::string& typed);
 
 // Runs the drill's screens up to the end line and returns what it hands to the
 // evaluation. A closed window ends the run as an aborted one.

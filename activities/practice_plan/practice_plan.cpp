@@ -2,8 +2,9 @@
 // Licensed under the GNU GPL version 3 or later.
 #include "practice_plan.h"
 
+#include "drill_catalogue.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <tuple>
 
 namespace {
@@ -11,12 +12,12 @@ const FactRecord& RecordAt(const FactBook& book, int32_t index) {
     return book.facts[static_cast<size_t>(index)];
 }
 
-// The indices whose record passes `keep`, ordered by `key` (then by index).
+// The indices whose record (and index) pass `keep`, ordered by `key` (then by index).
 template <typename Keep, typename Key>
 std::vector<int32_t> Collect(const FactBook& book, Keep keep, Key key) {
     std::vector<int32_t> found;
     for (int32_t i = 0; i < kFactCount; ++i) {
-        if (keep(RecordAt(book, i))) found.push_back(i);
+        if (keep(RecordAt(book, i), i)) found.push_back(i);
     }
     std::stable_sort(found.begin(), found.end(),
                      [&](int32_t x, int32_t y) { return key(x) < key(y); });
@@ -42,12 +43,6 @@ void Shuffle(std::vector<T>& items, PlanRandom random) {
         std::swap(items[i - 1], items[static_cast<size_t>(Draw(random, static_cast<int32_t>(i)))]);
     }
 }
-
-std::string Format(const char* format, int32_t a, int32_t b) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
 }  // namespace
 
 PracticeChoice ChoosePracticeFacts(const FactBook& book, const std::tm& now) {
@@ -56,16 +51,18 @@ PracticeChoice ChoosePracticeFacts(const FactBook& book, const std::tm& now) {
     const auto lastLine = [&](int32_t i) { return RecordAt(book, i).lastLine; };
 
     const std::vector<int32_t> wrong = Collect(
-        book, [](const FactRecord& r) { return r.last == AnswerJudgement::kWrong; }, lastLine);
+        book, [](const FactRecord& r, int32_t) { return r.last == AnswerJudgement::kWrong; },
+        lastLine);
     const std::vector<int32_t> verySlow = Collect(
-        book, [](const FactRecord& r) { return r.last == AnswerJudgement::kVerySlow; }, lastLine);
+        book, [](const FactRecord& r, int32_t) { return r.last == AnswerJudgement::kVerySlow; },
+        lastLine);
     const size_t maxHard = kPracticeRoundMaxHard;
     Append(choice.hard, wrong, maxHard);
     Append(choice.hard, verySlow, maxHard);
     if (static_cast<int32_t>(wrong.size()) < kPracticeRoundNoNewFromWrong) {
         // Small operands first: the table grows from its corner, across the families.
         const std::vector<int32_t> fresh = Collect(
-            book, [](const FactRecord& r) { return r.last == AnswerJudgement::kNone; },
+            book, [](const FactRecord& r, int32_t) { return r.last == AnswerJudgement::kNone; },
             [](int32_t i) {
                 const Fact f = FactAt(i);
                 return std::make_tuple(std::max(f.a, f.b), std::min(f.a, f.b));
@@ -78,22 +75,35 @@ PracticeChoice ChoosePracticeFacts(const FactBook& book, const std::tm& now) {
         Append(choice.hard, practised, std::min(maxHard, firstNew + kPracticeRoundMaxNew));
     }
 
-    const auto isFluent = [](const FactRecord& r) { return r.last == AnswerJudgement::kFluent; };
+    // Trivial facts (x0, x1, x10, +0, a-a, a-0) need no memorising: the easy
+    // part of a round keeps the facts she has to remember.
+    const auto easy = [](int32_t i, AnswerJudgement last) {
+        return !IsTrivialFact(FactAt(i)) &&
+               (last == AnswerJudgement::kSlow || last == AnswerJudgement::kUntimed ||
+                last == AnswerJudgement::kFluent);
+    };
     const std::vector<int32_t> almost = Collect(
         book,
-        [](const FactRecord& r) {
-            return r.last == AnswerJudgement::kSlow || r.last == AnswerJudgement::kUntimed;
+        [&](const FactRecord& r, int32_t i) {
+            return easy(i, r.last) && r.last != AnswerJudgement::kFluent;
         },
         lastLine);
     // The longest overdue first.
     const std::vector<int32_t> due = Collect(
-        book, [&](const FactRecord& r) { return isFluent(r) && IsDue(r, today); },
+        book,
+        [&](const FactRecord& r, int32_t i) {
+            return easy(i, r.last) && r.last == AnswerJudgement::kFluent && IsDue(r, today);
+        },
         [&](int32_t i) {
             const FactRecord& r = RecordAt(book, i);
             return std::make_tuple(r.boxDay + kBoxDueDays[static_cast<size_t>(r.box)], r.lastLine);
         });
     const std::vector<int32_t> fluent = Collect(
-        book, [&](const FactRecord& r) { return isFluent(r) && !IsDue(r, today); }, lastLine);
+        book,
+        [&](const FactRecord& r, int32_t i) {
+            return easy(i, r.last) && r.last == AnswerJudgement::kFluent && !IsDue(r, today);
+        },
+        lastLine);
     std::vector<int32_t> rested;
     for (const int32_t i : fluent) {
         if (RecordAt(book, i).lastDay != today) rested.push_back(i);
@@ -122,20 +132,9 @@ PlannedTask TaskOfFact(const Fact& fact, bool swapOperands) {
     const bool swap = swapOperands && fact.family != FactFamily::kMinus;
     const int32_t first = swap ? fact.b : fact.a;
     const int32_t second = swap ? fact.a : fact.b;
-    switch (fact.family) {
-        case FactFamily::kTimes:
-            task.text = Format("%i \xF9 %i =", first, second);
-            task.expression = Format("%ix%i", first, second);
-            break;
-        case FactFamily::kPlus:
-            task.text = Format("%i + %i =", first, second);
-            task.expression = Format("%i+%i", first, second);
-            break;
-        case FactFamily::kMinus:
-            task.text = Format("%i - %i =", first, second);
-            task.expression = Format("%i-%i", first, second);
-            break;
-    }
+    const char operation = "x+-"[static_cast<size_t>(fact.family)];
+    task.text = TwoOperandTask(operation, first, second).text;
+    task.expression = std::to_string(first) + operation + std::to_string(second);
     return task;
 }
 

@@ -25,14 +25,17 @@ inline constexpr int32_t kPracticeRoundNoNewFromWrong = 6;
 struct PracticeChoice {
     std::vector<Fact> hard;  // wrong, then very slow, then new
     std::vector<Fact> easy;  // almost fluent, then due, then fluent unasked longest
-    int32_t easyKnown = 0;   // facts that would be easy if today's answers did not count
+    int32_t easyKnown = 0;   // easy ones if today's fluent answers did not count
 };
 
 // Every candidate, before the round's size is applied: hard at most
 // kPracticeRoundMaxHard (new ones at most kPracticeRoundMaxNew, none while
 // kPracticeRoundNoNewFromWrong or more are wrong, only from families she has
-// practised, smallest operands first), easy all there are. A fact answered
-// fluently on `now`'s practice day is no easy one today.
+// practised, smallest operands first), easy all there are. Trivial facts
+// (x0, x1, x10, +0, a-a, a-0) are never easy ones: they need no memorising,
+// so a round spends its easy tasks on facts she has to keep; wrong or very
+// slow they are hard ones as any other. A fact answered fluently on `now`'s
+// practice day is no easy one today.
 PracticeChoice ChoosePracticeFacts(const FactBook& book, const std::tm& now);
 
 // How many of each a round takes: hard at most a third of the easy ones,

@@ -260,12 +260,8 @@ FactBook MakeFactBook(double fluentSeconds) {
 int32_t ThresholdMs(const FactBook& book, int32_t answer) {
     if (book.fixedThresholdMs > 0) return book.fixedThresholdMs;
     const int32_t digitsPart = 400 * (Digits(answer) - 1);
-    const size_t kept = book.trivialMs.size();
-    if (book.trivialCount < static_cast<int32_t>(kept)) return 3000 + digitsPart;
-    std::array<int32_t, 20> times = book.trivialMs;
-    std::sort(times.begin(), times.end());
-    const int32_t typing = (times[kept / 2 - 1] + times[kept / 2]) / 2;
-    return std::clamp(typing + 1500, 2000, 6000) + digitsPart;
+    if (book.typingMs < 0) return 3000 + digitsPart;
+    return std::clamp(book.typingMs + 1500, 2000, 6000) + digitsPart;
 }
 
 AnswerJudgement AddTaskLine(FactBook& book, const TaskLine& line) {
@@ -298,9 +294,17 @@ AnswerJudgement AddTaskLine(FactBook& book, const TaskLine& line) {
     record.lastLine = place;
     book.practised[static_cast<size_t>(fact.family)] = true;
     if (IsTrivialFact(fact) && judgement != AnswerJudgement::kWrong && line.milliseconds >= 0) {
-        book.trivialMs[static_cast<size_t>(book.trivialCount) % book.trivialMs.size()] =
-            line.milliseconds;
+        const size_t kept = book.trivialMs.size();
+        book.trivialMs[static_cast<size_t>(book.trivialCount) % kept] = line.milliseconds;
         ++book.trivialCount;
+        // Measured once here rather than for every answer judged.
+        if (book.trivialCount >= static_cast<int32_t>(kept)) {
+            std::array<int32_t, 20> times = book.trivialMs;
+            std::nth_element(times.begin(), times.begin() + kept / 2, times.end());
+            const int32_t upper = times[kept / 2];
+            const int32_t lower = *std::max_element(times.begin(), times.begin() + kept / 2);
+            book.typingMs = static_cast<int32_t>((static_cast<int64_t>(lower) + upper) / 2);
+        }
     }
     return judgement;
 }

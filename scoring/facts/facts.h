@@ -93,6 +93,7 @@ struct FactBook {
     int64_t otherLines = 0;                                 // lines that were no facts
     std::array<int32_t, 20> trivialMs{};  // her last right timed answers to trivial facts
     int32_t trivialCount = 0;             // how many were ever stored (ring position)
+    int32_t typingMs = -1;                // their median once there are 20; -1 before
 };
 
 // A book before any line. FLUENT_SECONDS > 0 fixes every threshold at that

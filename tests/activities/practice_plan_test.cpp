@@ -143,11 +143,21 @@ TEST(ChoosePracticeFacts, HardAreWrongThenVerySlowThenFewNewFromTheCorner) {
 TEST(ChoosePracticeFacts, EasyAreAlmostFluentThenDueThenFluentRestedLongest) {
     const std::vector<Answer> answers = {
         {0, "2x3", 6, kFluent},  // box 2 on day 0: due on 2
-        {0, "2x5", 10, kSlow},   {0, "2x7", 14, kUntimed},
-        {1, "6x2", 12, kFluent},                             // box 2 on day 1: due on 3
-        {1, "2x8", 16, kSlow},   {1, "2x9", 18, kVerySlow},  // very slow is hard
-        {2, "3x3", 9, kFluent},  {2, "4x4", 16, kFluent},
+        {0, "2x5", 10, kSlow},
+        {0, "2x7", 14, kUntimed},
+        {1, "6x2", 12, kFluent},  // box 2 on day 1: due on 3
+        {1, "2x8", 16, kSlow},
+        {1, "2x9", 18, kVerySlow},  // very slow is hard
+        {2, "3x3", 9, kFluent},
+        {2, "4x4", 16, kFluent},
         {2, "5x5", 25, kWrong},
+        // Trivial facts are never easy ones.
+        {2, "7x0", 0, kFluent},
+        {2, "1x9", 9, kSlow},
+        {2, "3x10", 30, kFluent},
+        {2, "9-9", 0, kUntimed},
+        {2, "0+4", 4, kFluent},
+        {2, "12-0", 12, kFluent},
     };
     const FactBook book = BookOf(answers);
     struct Case {

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "base.h"
-#include "drills.h"
+#include "drill_catalogue.h"
 #include "score_store.h"
 
 namespace {
@@ -44,10 +44,6 @@ std::string Format(const char* format, int32_t a, int32_t b, int32_t c) {
     return text;
 }
 
-DrillTask TwoOperands(const char* format, int32_t a, int32_t b, int32_t answer) {
-    return {Format(format, a, b), answer};
-}
-
 DrillTask ThreeOperands(const char* format, int32_t a, int32_t b, int32_t c, int32_t answer) {
     return {Format(format, a, b, c), answer};
 }
@@ -71,9 +67,6 @@ DrillTask PlusMinus(int32_t firstRange) {
     }
 }
 
-// The centred dot of code page 437 stands for "times".
-const char* const kTimesFormat = "%i \xF9 %i =";
-
 DrillTask Multiply(int32_t level, DrillTaskMemory& memory) {
     const int32_t range = level <= 1 ? 4 : level == 2 ? 7 : 11;
     for (;;) {
@@ -83,7 +76,7 @@ DrillTask Multiply(int32_t level, DrillTaskMemory& memory) {
             continue;
         }
         memory = {true, a, b};
-        return TwoOperands(kTimesFormat, a, b, a * b);
+        return TwoOperandTask('x', a, b);
     }
 }
 
@@ -93,7 +86,7 @@ DrillTask TimesTable(int32_t factor, DrillTaskMemory& memory) {
         const int32_t a = Draw(11);
         if (memory.hasPrevious && a == memory.previousFirst) continue;
         memory = {true, a, n};
-        return TwoOperands(kTimesFormat, a, n, a * n);
+        return TwoOperandTask('x', a, n);
     }
 }
 
@@ -149,13 +142,13 @@ DrillTask NextTask(const DrillSpec& drill, DrillTaskMemory& memory) {
             case DrillRule::kPlusTo100: {
                 const int32_t a = Draw(101);
                 const int32_t b = Draw(11);
-                return TwoOperands("%i + %i =", a, b, a + b);
+                return TwoOperandTask('+', a, b);
             }
             case DrillRule::kMinusTo100: {
                 const int32_t a = Draw(101);
                 const int32_t b = Draw(11);
                 if (a - b < 0) continue;
-                return TwoOperands("%i - %i =", a, b, a - b);
+                return TwoOperandTask('-', a, b);
             }
             case DrillRule::kPlusThreeSmall: {
                 const int32_t a = Draw(6);
@@ -174,13 +167,13 @@ DrillTask NextTask(const DrillSpec& drill, DrillTaskMemory& memory) {
                 const int32_t a = Tens9();
                 const int32_t b = Tens9();
                 if (a + b > 100) continue;
-                return TwoOperands("%i + %i =", a, b, a + b);
+                return TwoOperandTask('+', a, b);
             }
             case DrillRule::kMinusTens: {
                 const int32_t a = Tens10();
                 const int32_t b = Tens10();
                 if (a - b < 0) continue;
-                return TwoOperands("%i - %i =", a, b, a - b);
+                return TwoOperandTask('-', a, b);
             }
             case DrillRule::kPlusTensAndFives: {
                 const int32_t a = Tens9();
@@ -206,7 +199,19 @@ DrillTask NextTask(const DrillSpec& drill, DrillTaskMemory& memory) {
                 return TimesTable(drill.parameter, memory);
         }
         // A rule outside the list: the plainest task rather than none.
-        return TwoOperands("%i + %i =", 0, 0, 0);
+        return TwoOperandTask('+', 0, 0);
+    }
+}
+
+DrillTask TwoOperandTask(char operation, int32_t a, int32_t b) {
+    switch (operation) {
+        case '-':
+            return {Format("%i - %i =", a, b), a - b};
+        case 'x':
+            // The centred dot of code page 437 stands for "times".
+            return {Format("%i \xF9 %i =", a, b), a * b};
+        default:
+            return {Format("%i + %i =", a, b), a + b};
     }
 }
 
