@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # The practice round against random drilling on simulated learners (the model
 # is in the README, "How the practice round is measured"): builds the
 # simulated learner optimised and runs it with fixed seeds, so that every run

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Planning a practice round from a task record of 4 MiB: read the file, parse
 // every line, rebuild every fact's state, plan the round. The record is a
 // child's years of drills and rounds, made from the drills' own task rules.

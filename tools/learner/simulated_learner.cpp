@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // Simulated learners practise the times table day by day, once by random
 // drilling (two "Malnehmen schwer" runs a day) and once with the practice
 // round (one such run and one round a day), until every fact is mastered or
