@@ -49,7 +49,10 @@ int32_t FactAnswer(const Fact& fact);
 bool IsTrivialFact(const Fact& fact);
 
 // How one answer was judged against her threshold. kUntimed: right, but the
-// line has no time (MS "-", after an abort question).
+// line has no time (MS "-", after an abort question): it counts as asked and
+// right and shows the fact "langsam", but gives no time to her median or her
+// typing speed and moves no box (its speed is unknown), though it is the
+// day's first answer all the same. A wrong answer without a time is wrong.
 enum class AnswerJudgement : int32_t { kNone, kFluent, kSlow, kVerySlow, kUntimed, kWrong };
 
 // What her fact grid shows, and its colour there (on background 0).
