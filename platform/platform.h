@@ -130,6 +130,10 @@ bool Platform_ReadRegularFile(const std::string& path, size_t maxBytes,
 // it cannot be opened (missing, a link); -1 for anything that is no regular
 // file or a read that failed. `bytes` is empty unless 1 is returned.
 int Platform_ReadJournal(const std::string& path, size_t maxBytes, std::string& bytes, bool& cut);
+// The same of `name` in the open folder `folder` (or AT_FDCWD); after 0,
+// errno says why it could not be opened (ELOOP: a link).
+int Platform_ReadJournalAt(int folder, const std::string& name, size_t maxBytes, std::string& bytes,
+                           bool& cut);
 
 // A block of `bytes` for a large picture, on huge pages where the system
 // allows: its first touch then costs a few page faults, not thousands. Not

@@ -31,10 +31,15 @@ bool Platform_ReadRegularFile(const std::string& path, size_t maxBytes,
 }
 
 int Platform_ReadJournal(const std::string& path, size_t maxBytes, std::string& bytes, bool& cut) {
+    return Platform_ReadJournalAt(AT_FDCWD, path, maxBytes, bytes, cut);
+}
+
+int Platform_ReadJournalAt(int folder, const std::string& name, size_t maxBytes, std::string& bytes,
+                           bool& cut) {
     bytes.clear();
     cut = false;
     // A link planted in place of a journal is not followed.
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return 0;
     struct stat info {};
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;

@@ -6,8 +6,10 @@
 //   numbolix-report [-o FILE.html] [--csv FILE.csv] [--open] [FOLDER...]
 //
 // Without FOLDER it reports on the data folder this account's trainer uses.
-// Exit status 0 when the report was written, 1 when nothing could be read or
-// written (or the browser not started), 2 on a usage error.
+// Exit status 0 when the report was written (and, with --open, xdg-open
+// started), 1 when nothing could be read or written or xdg-open could not be
+// started, 2 on a usage error.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,22 +78,56 @@ std::string Absolute(const std::string& path) {
 }
 
 // The default browser through xdg-open, the path handed over as it is: no
-// shell reads it.
+// shell reads it. xdg-open may last as long as the browser window, so it
+// runs detached (its own session, a child of init, no standard streams of
+// ours) and we wait only until it started: a pipe that closes on exec
+// tells, and carries the errno of a failed one.
 bool OpenInBrowser(const std::string& path) {
+    const std::string absolute = Absolute(path);
+    char* const arguments[] = {const_cast<char*>("xdg-open"), const_cast<char*>(absolute.c_str()),
+                               nullptr};
+    int started[2];
+    if (pipe2(started, O_CLOEXEC) != 0) return false;
     const pid_t child = fork();
-    if (child < 0) return false;
     if (child == 0) {
-        const std::string absolute = Absolute(path);
-        char* const arguments[] = {const_cast<char*>("xdg-open"),
-                                   const_cast<char*>(absolute.c_str()), nullptr};
-        execvp("xdg-open", arguments);
-        _exit(127);
+        // Only async-signal-safe calls until exec.
+        close(started[0]);
+        setsid();
+        const int nothing = open("/dev/null", O_RDWR);
+        if (nothing >= 0) {
+            dup2(nothing, 0);
+            dup2(nothing, 1);
+            dup2(nothing, 2);
+        }
+        const pid_t opener = fork();
+        if (opener == 0) {
+            execvp("xdg-open", arguments);
+            const int error = errno;
+            static_cast<void>(!write(started[1], &error, sizeof error));
+            _exit(127);
+        }
+        if (opener < 0) {
+            const int error = errno;
+            static_cast<void>(!write(started[1], &error, sizeof error));
+        }
+        _exit(0);
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+    close(started[1]);
+    bool ok = child > 0;
+    if (ok) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        int error = 0;
+        ssize_t got = 0;
+        do {
+            got = read(started[0], &error, sizeof error);
+        } while (got < 0 && errno == EINTR);
+        // End of file: the exec closed the pipe, xdg-open runs.
+        ok = got == 0;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    close(started[0]);
+    return ok;
 }
 
 bool Write(const std::string& path, const std::string& content) {
@@ -143,19 +179,20 @@ int main(int argc, char** argv) {
     std::set<std::pair<dev_t, ino_t>> seen;
     int read = 0;
     for (const std::string& folder : options.folders) {
-        struct stat info {};
-        // The same folder named twice (through a link, say) counts once.
-        if (stat(folder.c_str(), &info) == 0 && !seen.insert({info.st_dev, info.st_ino}).second) {
+        FolderRead folderRead;
+        const bool ok = ReadDataFolder(folder, page.today, seen, players, folderRead);
+        for (const std::string& note : folderRead.notes) {
+            std::cerr << "numbolix-report: " << note << "\n";
+            page.skipped.push_back(note);
+        }
+        if (folderRead.repeated) continue;
+        if (!ok) {
+            std::cerr << "numbolix-report: " << folder << ": " << folderRead.problem
+                      << ", uebersprungen\n";
+            page.skipped.push_back(folder + ": " + folderRead.problem);
             continue;
         }
-        std::string problem;
-        if (!ReadDataFolder(folder, page.today, players, problem)) {
-            std::cerr << "numbolix-report: " << folder << ": " << problem << ", uebersprungen\n";
-            std::string note = folder + ": ";
-            page.skipped.push_back(note += problem);
-            continue;
-        }
-        if (read++ == 0) page.paletteKnown = ReadTrainerPalette(folder, page.palette);
+        if (read++ == 0) page.paletteKnown = ReadTrainerPalette(folderRead.palette, page.palette);
     }
     page.folders = read;
     if (read == 0) {

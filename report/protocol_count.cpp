@@ -75,6 +75,10 @@ struct Counter {
         if (day > today) return;
         if (day > today - 7) ++player.runsLast7Days;
         if (day > today - 30) ++player.runsLast30Days;
+        if (day > today - kReportDays) {
+            player.dayMinuteTenths[static_cast<size_t>(kReportDays - 1 - (today - day))] +=
+                std::llround(entry.minutes * 10);
+        }
         const int64_t weeksAgo = (WeekStart(today) - WeekStart(day)) / 7;
         if (weeksAgo < kReportWeeks) {
             const auto week = static_cast<size_t>(kReportWeeks - 1 - weeksAgo);
@@ -91,6 +95,9 @@ struct Counter {
         }
         // Records, name changes and diary notes are read, but are no runs.
         if (line.entry.kind == ProtocolKind::Run) Run(line);
+        if (line.entry.kind == ProtocolKind::NameChange) {
+            player.nameChanges.push_back({TimeOf(line.time), line.entry.name});
+        }
     }
 };
 }  // namespace

@@ -41,11 +41,21 @@ struct ActivityTally {
 
 // Weeks of the practice chart, Monday to Sunday; the last one holds today.
 constexpr int kReportWeeks = 12;
+// Days of the minutes chart; the last one is today.
+constexpr int kReportDays = 30;
+
+// "Name auf NEW geaendert" in a protocol: the trainer writes it into the old
+// name's protocol and into the new one's.
+struct NameChange {
+    ReportTime time;
+    std::string to;
+};
 
 struct PlayerReport {
     std::string folder;                     // the data folder, as given
     std::string name;                       // of Protocols/<name>.txt
-    bool readable = true;                   // false: no regular file, or reading failed
+    bool readable = true;                   // false: not read, `problem` says why
+    std::string problem;                    // e.g. "keine normale Datei"
     bool cut = false;                       // too long: only its newest part was read
     int unreadableLines = 0;                // torn, edited by hand, another encoding
     std::vector<ActivityTally> activities;  // scored ones in menu order, then others by name
@@ -55,12 +65,14 @@ struct PlayerReport {
     int runsLast30Days = 0;
     int weekFinished[kReportWeeks] = {};  // oldest week first
     int weekAborted[kReportWeeks] = {};
+    int64_t dayMinuteTenths[kReportDays] = {};  // finished and aborted, oldest day first
+    std::vector<NameChange> nameChanges;        // in file order
 };
 
 // Counts the lines of a protocol into `player` (whose other fields stay):
 // runs finished and aborted per activity; records, name changes and diary
 // notes are read but are no runs; every other line that is not empty is
-// counted as unreadable. Lines end in LF, CR LF or CR alike. With `cut` the
+// counted as unreadable; name changes are kept. Lines end in LF, CR LF or CR alike. With `cut` the
 // text starts inside a line, which is dropped. `today` is a ReportDay.
 void CountProtocol(std::string_view text, bool cut, int64_t today, PlayerReport& player);
 
@@ -71,7 +83,7 @@ struct ReportPage {
     std::string made;                  // "dd.mm.yyyy hh:mm"
     int64_t today = 0;                 // a ReportDay
     int folders = 1;                   // data folders read
-    std::vector<std::string> skipped;  // folders without protocols, with the reason
+    std::vector<std::string> skipped;  // folders and files not read, each with the reason
 };
 
 // One self-contained HTML page in German: with more than one player a class
@@ -79,6 +91,7 @@ struct ReportPage {
 std::string ReportHtml(const std::vector<PlayerReport>& players, const ReportPage& page);
 
 // "Spieler;Aktivitaet;Spiele;Abgebrochen;Bestes Ergebnis;Beste Note;Minuten;
-// Zuletzt", one row per player and activity with a run, in the players'
-// order: UTF-8, ";" between fields, LF line ends, decimal comma.
+// Zuletzt;Ordner", one row per player and activity with a run, in the
+// players' order: UTF-8, ";" between fields, LF line ends, decimal comma; a
+// field that a spreadsheet would take for a formula starts with "'".
 std::string ReportCsv(const std::vector<PlayerReport>& players);

@@ -58,43 +58,100 @@ void AppendChartMarkers(std::string& html, const ReportPage& page) {
     html += "</defs></svg>\n";
 }
 
+// The week and day charts share their size: 400 units shown at least 304 px
+// wide (the narrowest column of the page's grid), so 16-unit labels stay
+// above 12 px.
+constexpr int kBarWidth = 400, kBarHeight = 190, kBarBase = 160, kBarTop = 26;
+
 void AppendWeekChart(std::string& html, const PlayerReport& player, int64_t today) {
-    constexpr int kChartHeight = 180, kBase = 150, kBarTop = 22, kStep = 50, kBar = 34;
+    constexpr int kStep = 32, kBar = 22, kBarsLeft = 8;
     int most = 1;
     for (int week = 0; week < kReportWeeks; ++week) {
         most = std::max(most, player.weekFinished[week] + player.weekAborted[week]);
     }
     const int64_t monday = today - ((today + 3) % 7 + 7) % 7;
-    const std::string right = Number(kStep * kReportWeeks + 10);
-    Add(html,
-        {"<svg class=\"weeks\" viewBox=\"0 0 ", Number(kStep * kReportWeeks + 20), " ",
-         Number(kChartHeight), "\" role=\"img\" aria-label=\"Gespielt pro Woche, die letzten ",
-         Number(kReportWeeks), " Wochen\"><line class=\"axis\" x1=\"10\" x2=\"", right, "\" y1=\"",
-         Number(kBase), "\" y2=\"", Number(kBase), "\"/>"});
+    Add(html, {"<svg class=\"weeks\" viewBox=\"0 0 ", Number(kBarWidth), " ", Number(kBarHeight),
+               "\" role=\"img\" aria-label=\"Gespielt pro Woche, die letzten ",
+               Number(kReportWeeks), " Wochen\"><line class=\"axis\" x1=\"", Number(kBarsLeft),
+               "\" x2=\"", Number(kBarsLeft + kStep * kReportWeeks), "\" y1=\"", Number(kBarBase),
+               "\" y2=\"", Number(kBarBase), "\"/>"});
     for (int week = 0; week < kReportWeeks; ++week) {
         const int finished = player.weekFinished[week], aborted = player.weekAborted[week];
-        const int x = 10 + week * kStep + (kStep - kBar) / 2;
-        const int finishedHeight = finished * (kBase - kBarTop) / most;
-        const int totalHeight = (finished + aborted) * (kBase - kBarTop) / most;
+        const int x = kBarsLeft + week * kStep + (kStep - kBar) / 2;
+        const int finishedHeight = finished * (kBarBase - kBarTop) / most;
+        const int totalHeight = (finished + aborted) * (kBarBase - kBarTop) / most;
         if (aborted > 0) {
             Add(html, {"<rect class=\"aborted\" x=\"", Number(x), "\" width=\"", Number(kBar),
-                       "\" y=\"", Number(kBase - totalHeight), "\" height=\"",
+                       "\" y=\"", Number(kBarBase - totalHeight), "\" height=\"",
                        Number(totalHeight - finishedHeight), "\"/>"});
         }
         if (finished > 0) {
-            Add(html,
-                {"<rect class=\"finished\" x=\"", Number(x), "\" width=\"", Number(kBar), "\" y=\"",
-                 Number(kBase - finishedHeight), "\" height=\"", Number(finishedHeight), "\"/>"});
+            Add(html, {"<rect class=\"finished\" x=\"", Number(x), "\" width=\"", Number(kBar),
+                       "\" y=\"", Number(kBarBase - finishedHeight), "\" height=\"",
+                       Number(finishedHeight), "\"/>"});
         }
         const int middle = x + kBar / 2;
         if (finished + aborted > 0) {
-            Add(html, {"<text x=\"", Number(middle), "\" y=\"", Number(kBase - totalHeight - 5),
+            Add(html, {"<text x=\"", Number(middle), "\" y=\"", Number(kBarBase - totalHeight - 5),
                        "\" text-anchor=\"middle\">", Number(finished + aborted), "</text>"});
         }
-        // The week's Monday, "dd.mm.".
-        const std::string date =
-            DateText(monday - 7 * static_cast<int64_t>(kReportWeeks - 1 - week)).substr(0, 6);
-        AppendLabel(html, middle, kBase + 20, "middle", date);
+        // Every third week's Monday, "dd.mm.", the current week's among them.
+        if ((kReportWeeks - 1 - week) % 3 == 0) {
+            const std::string date =
+                DateText(monday - 7 * static_cast<int64_t>(kReportWeeks - 1 - week)).substr(0, 6);
+            // The last one ends with its bar, inside the picture.
+            const bool last = week == kReportWeeks - 1;
+            AppendLabel(html, last ? x + kBar : middle, kBarBase + 22, last ? "end" : "middle",
+                        date);
+        }
+    }
+    html += "</svg>\n";
+}
+
+void AppendDayChart(std::string& html, const PlayerReport& player, int64_t today) {
+    constexpr int kStep = 12, kBar = 9, kBarsLeft = 28;
+    int64_t most = 10;  // a tenth of a minute's bar never fills the chart
+    for (const int64_t tenths : player.dayMinuteTenths) most = std::max(most, tenths);
+    Add(html, {"<svg class=\"days\" viewBox=\"0 0 ",
+               Number(kBarWidth),
+               " ",
+               Number(kBarHeight),
+               "\" role=\"img\" aria-label=\"Minuten pro Tag, die letzten ",
+               Number(kReportDays),
+               " Tage\"><line class=\"axis\" x1=\"",
+               Number(kBarsLeft),
+               "\" x2=\"",
+               Number(kBarsLeft + kStep * kReportDays),
+               "\" y1=\"",
+               Number(kBarBase),
+               "\" y2=\"",
+               Number(kBarBase),
+               "\"/><line class=\"band\" x1=\"",
+               Number(kBarsLeft),
+               "\" x2=\"",
+               Number(kBarsLeft + kStep * kReportDays),
+               "\" y1=\"",
+               Number(kBarTop),
+               "\" y2=\"",
+               Number(kBarTop),
+               "\"/>"});
+    AppendLabel(html, kBarsLeft, kBarTop - 8, "start", TenthsText(most) + " Min.");
+    for (int day = 0; day < kReportDays; ++day) {
+        const int64_t tenths = player.dayMinuteTenths[day];
+        const int x = kBarsLeft + day * kStep + (kStep - kBar) / 2;
+        const std::string date = DateText(today - (kReportDays - 1 - day));
+        if (tenths > 0) {
+            const int64_t height = std::max<int64_t>(1, tenths * (kBarBase - kBarTop) / most);
+            Add(html, {"<rect class=\"minutes\" x=\"", Number(x), "\" width=\"", Number(kBar),
+                       "\" y=\"", Number(kBarBase - height), "\" height=\"", Number(height),
+                       "\"><title>", date, ": ", TenthsText(tenths), " Minuten</title></rect>"});
+        }
+        // Every seventh day, today among them.
+        if ((kReportDays - 1 - day) % 7 == 0) {
+            const bool last = day == kReportDays - 1;
+            AppendLabel(html, last ? x + kBar : x + kBar / 2, kBarBase + 22,
+                        last ? "end" : "middle", date.substr(0, 6));
+        }
     }
     html += "</svg>\n";
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Licensed under the GNU GPL version 3 or later.
 // The report as one HTML page: inline CSS and SVG, no script, German.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report.h"
 #include "report_charts.h"
@@ -24,6 +26,9 @@ table{border-collapse:collapse;font-variant-numeric:tabular-nums}
 th,td{padding:.25rem .45rem;border-bottom:1px solid #ddd;text-align:right;white-space:nowrap}
 th{font-weight:600;background:#f3f3f3}th:first-child,td:first-child{text-align:left}
 td.name{white-space:normal;min-width:7rem}
+.acts th{white-space:normal;vertical-align:bottom}.acts td:first-child{white-space:normal;min-width:6.5rem}
+.acts td:first-child,.acts th:first-child{position:sticky;left:0;background:#fff}.acts th:first-child{background:#f3f3f3}
+.acts td.grade{text-align:center}
 .class th.act{writing-mode:vertical-rl;transform:rotate(180deg);text-align:left;
 font-weight:normal;font-size:.8rem;padding:.4rem .1rem;vertical-align:bottom}
 .class td.grade{text-align:center;padding:.15rem .1rem}.class .chip{min-width:1.5em;font-size:.85rem}
@@ -35,11 +40,10 @@ font-weight:700;border:1px solid #444;-webkit-print-color-adjust:exact;print-col
 .legend ul{list-style:none;padding:0;margin:.3rem 0;display:flex;flex-wrap:wrap;gap:.3rem 1.2rem}
 .charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(19rem,1fr));gap:.8rem 1.2rem}
 figure{margin:0;break-inside:avoid}figcaption{font-weight:600;font-size:.95rem}
-svg{display:block;width:100%;height:auto}svg.weeks{max-width:40rem}svg.defs{position:absolute}
-svg text{font-size:15px;fill:#333}svg text.small{font-size:13px;fill:#555}
-svg.results text.small{font-size:17px}svg.weeks text{font-size:18px}svg.weeks text.small{font-size:13px}
+svg{display:block;width:100%;height:auto}svg.defs{position:absolute}
+svg text{font-size:16px;fill:#333}svg text.small{font-size:16px;fill:#555}svg.results text.small{font-size:19px}
 .axis{stroke:#888;stroke-width:1.5}.band{stroke:#ddd;stroke-width:1}
-.finished{fill:#3465a4;background:#3465a4}.aborted{fill:#c4c4c4;background:#c4c4c4}.trend{fill:none;stroke:#aaa;stroke-width:1.2}
+.finished,.minutes{fill:#3465a4;background:#3465a4}.aborted{fill:#c4c4c4;background:#c4c4c4}.trend{fill:none;stroke:#aaa;stroke-width:1.2}
 .runs{fill:none;stroke:none}
 .key{display:inline-block;width:.9em;height:.9em;vertical-align:-.1em;border:0;
 -webkit-print-color-adjust:exact;print-color-adjust:exact}
@@ -130,11 +134,27 @@ void AppendLegend(std::string& html) {
         "vorzeitig beendeten; beide z&auml;hlen als ge&uuml;bt.</p></section>\n";
 }
 
+// A name change from one child of a folder to another: one account that
+// several children share (siblings), or a child renamed. Its names are no
+// class.
+bool LinkedByNameChange(const std::vector<PlayerReport>& players) {
+    for (const PlayerReport& player : players) {
+        for (const NameChange& change : player.nameChanges) {
+            if (change.to == player.name) continue;
+            for (const PlayerReport& other : players) {
+                if (other.folder == player.folder && other.name == change.to) return true;
+            }
+        }
+    }
+    return false;
+}
+
 void AppendClassOverview(std::string& html, const std::vector<PlayerReport>& players,
                          const ReportPage& page) {
-    html +=
-        "<section class=\"class\"><h2>Klassen&uuml;bersicht</h2><div class=\"scroll\"><table>"
-        "<thead><tr><th>Kind</th><th>zuletzt</th><th>7&nbsp;Tage</th><th>30&nbsp;Tage</th>";
+    Add(html, {"<section class=\"class\"><h2>",
+               LinkedByNameChange(players) ? "&Uuml;bersicht" : "Klassen&uuml;bersicht",
+               "</h2><div class=\"scroll\"><table><thead><tr><th>Kind</th><th>zuletzt</th>"
+               "<th>7&nbsp;Tage</th><th>30&nbsp;Tage</th>"});
     for (const char* activity : kScoredActivities) {
         html += "<th class=\"act\">" + HtmlText(activity) + "</th>";
     }
@@ -158,13 +178,23 @@ void AppendClassOverview(std::string& html, const std::vector<PlayerReport>& pla
         "oder abgebrochen, bis heute.</p></section>\n";
 }
 
+std::string LatestGradeChip(const ActivityTally& tally) {
+    if (tally.points.empty()) return "";
+    const int grade = static_cast<unsigned char>(tally.points.back().grade);
+    return Chip(grade, std::to_string(grade).c_str());
+}
+
+// The grades first, so that a phone shows them beside the activity without
+// scrolling sideways.
 void AppendActivityTable(std::string& html, const PlayerReport& player) {
     html +=
-        "<h3>&Uuml;bungen</h3><div class=\"scroll\"><table><thead><tr><th>&Uuml;bung</th>"
-        "<th>Note</th><th>Spiele</th><th>abgebrochen</th><th>bestes Ergebnis</th>"
-        "<th>Minuten</th><th>zuletzt</th><th>Rekord</th></tr></thead><tbody>\n";
+        "<h3>&Uuml;bungen</h3><div class=\"scroll\"><table class=\"acts\"><thead><tr>"
+        "<th>&Uuml;bung</th><th>beste Note</th><th>letzte Note</th><th>Spiele</th>"
+        "<th>abgebrochen</th><th>bestes Ergebnis</th><th>Minuten</th><th>zuletzt</th>"
+        "<th>Rekord</th></tr></thead><tbody>\n";
     for (const ActivityTally& tally : player.activities) {
-        html += "<tr><td>" + HtmlText(tally.activity) + "</td><td>" + GradeChip(&tally) +
+        html += "<tr><td>" + HtmlText(tally.activity) + "</td><td class=\"grade\">" +
+                GradeChip(&tally) + "</td><td class=\"grade\">" + LatestGradeChip(tally) +
                 "</td><td>" + std::to_string(tally.finished) + "</td><td>" +
                 std::to_string(tally.aborted) + "</td><td>" +
                 (tally.finished > 0 ? TenthsText(tally.bestPercentTenths) + "&nbsp;%" : "") +
@@ -176,15 +206,65 @@ void AppendActivityTable(std::string& html, const PlayerReport& player) {
     html += "</tbody></table></div>\n";
 }
 
-void AppendPlayer(std::string& html, const PlayerReport& player, size_t number,
+struct ShownChange {
+    ReportTime time;
+    std::string from, to;  // `from` "" when only the new name's protocol tells
+};
+
+// The name changes that concern the player: from its own protocol, and those
+// of the folder's other children that name it. The trainer writes a change
+// into the old and the new name's protocol; the old one's line, which knows
+// both names, stands for the new one's of the same minute.
+std::vector<ShownChange> ChangesOf(const std::vector<PlayerReport>& players,
+                                   const PlayerReport& player) {
+    std::vector<ShownChange> changes;
+    for (const PlayerReport& other : players) {
+        if (other.folder != player.folder) continue;
+        const bool own = &other == &player;
+        for (const NameChange& change : other.nameChanges) {
+            if (change.to == other.name) {
+                if (own) changes.push_back({change.time, "", change.to});
+            } else if (own || change.to == player.name) {
+                changes.push_back({change.time, other.name, change.to});
+            }
+        }
+    }
+    std::erase_if(changes, [&](const ShownChange& lone) {
+        return lone.from.empty() &&
+               std::any_of(changes.begin(), changes.end(), [&](const ShownChange& known) {
+                   return !known.from.empty() && known.to == lone.to &&
+                          known.time - lone.time <= 60 && lone.time - known.time <= 60;
+               });
+    });
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const ShownChange& a, const ShownChange& b) { return a.time < b.time; });
+    return changes;
+}
+
+void AppendNameChanges(std::string& html, const std::vector<ShownChange>& changes) {
+    html += "<h3>Namenswechsel</h3><ul class=\"changes\">";
+    for (const ShownChange& change : changes) {
+        Add(html, {"<li>", DateText(ReportDay(change.time)), ": Name ",
+                   change.from.empty() ? "" : "von " + HtmlText(change.from) + " ", "auf ",
+                   HtmlText(change.to), " ge&auml;ndert</li>"});
+    }
+    html +=
+        "</ul><p class=\"meta\">Jeder Name steht hier f&uuml;r sich, auch wenn sich "
+        "Geschwister ein Konto teilen.</p>";
+}
+
+void AppendPlayer(std::string& html, const std::vector<PlayerReport>& players, size_t index,
                   const ReportPage& page) {
-    html += "<section class=\"player\" id=\"p" + std::to_string(number) + "\"><h2>" +
+    const PlayerReport& player = players[index];
+    html += "<section class=\"player\" id=\"p" + std::to_string(index + 1) + "\"><h2>" +
             HtmlText(player.name) + "</h2>";
     if (page.folders > 1) html += "<p class=\"folder\">" + FolderText(player.folder) + "</p>";
+    const std::vector<ShownChange> changes = ChangesOf(players, player);
     if (!player.readable) {
-        html +=
-            "<p class=\"warn\">Das Protokoll konnte nicht gelesen werden (keine normale "
-            "Datei).</p></section>\n";
+        html += "<p class=\"warn\">Das Protokoll konnte nicht gelesen werden: " +
+                HtmlText(player.problem) + ".</p>";
+        if (!changes.empty()) AppendNameChanges(html, changes);
+        html += "</section>\n";
         return;
     }
     int finished = 0, aborted = 0;
@@ -199,18 +279,33 @@ void AppendPlayer(std::string& html, const PlayerReport& player, size_t number,
          " abgebrochen, ", TenthsText(minuteTenths), " Minuten ge&uuml;bt; zuletzt am ",
          LastPlayed(player), ". In den letzten 7 Tagen ", std::to_string(player.runsLast7Days),
          ", in den letzten 30 Tagen ", Counted(player.runsLast30Days, "Runde", "Runden"), ".</p>"});
-    html += std::string(player.unreadableLines > 0 ? "<p class=\"warn\">" : "<p class=\"meta\">") +
-            "Nicht lesbare Zeilen im Protokoll: " + std::to_string(player.unreadableLines) + "</p>";
+    if (player.unreadableLines > 0) {
+        html += "<p class=\"warn\">Nicht lesbare Zeilen im Protokoll: " +
+                std::to_string(player.unreadableLines) + "</p>";
+    }
     if (player.cut) {
         html +=
             "<p class=\"warn\">Das Protokoll ist sehr lang: gelesen wurden nur seine "
             "neuesten Eintr&auml;ge.</p>";
     }
-    html += "<h3>Gespielt pro Woche</h3>";
+    if (!changes.empty()) AppendNameChanges(html, changes);
+    html += "<div class=\"charts\"><figure><figcaption>Gespielt pro Woche</figcaption>";
     AppendWeekChart(html, player, page.today);
     html +=
         "<p class=\"meta\"><span class=\"key finished\"></span> beendet &nbsp; "
-        "<span class=\"key aborted\"></span> abgebrochen &nbsp; (Wochen ab Montag)</p>";
+        "<span class=\"key aborted\"></span> abgebrochen &nbsp; (Wochen ab Montag)</p></figure>"
+        "<figure><figcaption>Minuten pro Tag, letzte 30 Tage</figcaption>";
+    AppendDayChart(html, player, page.today);
+    int64_t recentTenths = 0;
+    int days = 0;
+    for (const int64_t tenths : player.dayMinuteTenths) {
+        recentTenths += tenths;
+        days += tenths > 0 ? 1 : 0;
+    }
+    Add(html, {"<p class=\"meta\">", TenthsText(recentTenths), " Minuten an ",
+               Counted(days, "Tag", "Tagen"), ", im Schnitt ",
+               TenthsText((recentTenths + kReportDays / 2) / kReportDays),
+               " Minuten pro Tag</p></figure></div>"});
     if (!player.activities.empty()) AppendActivityTable(html, player);
     bool anyChart = false;
     for (const ActivityTally& tally : player.activities) {
@@ -256,7 +351,7 @@ std::string ReportHtml(const std::vector<PlayerReport>& players, const ReportPag
     AppendLegend(html);
     if (players.empty()) html += "<p>Es wurden keine Protokolle gefunden.</p>\n";
     if (players.size() > 1) AppendClassOverview(html, players, page);
-    for (size_t i = 0; i < players.size(); ++i) AppendPlayer(html, players[i], i + 1, page);
+    for (size_t i = 0; i < players.size(); ++i) AppendPlayer(html, players, i, page);
     html += "</body></html>\n";
     return html;
 }

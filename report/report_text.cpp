@@ -128,6 +128,23 @@ std::string HtmlText(std::string_view text) {
     return html;
 }
 
+void AppendCsvField(std::string& csv, std::string_view field) {
+    std::string text = ValidUtf8(field);
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) {
+        text.insert(0, 1, '\'');
+    }
+    if (text.find_first_of(";\"\r\n") == std::string::npos) {
+        csv += text;
+        return;
+    }
+    csv += '"';
+    for (const char c : text) {
+        if (c == '"') csv += '"';
+        csv += c;
+    }
+    csv += '"';
+}
+
 int MenuPlace(std::string_view activity) {
     const auto* place = std::find(kScoredActivities.begin(), kScoredActivities.end(), activity);
     return static_cast<int>(place - kScoredActivities.begin());

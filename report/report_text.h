@@ -26,5 +26,11 @@ bool IsValidUtf8(std::string_view text);
 // become markup.
 std::string HtmlText(std::string_view text);
 
+// One field of a CSV row as spreadsheets read it: UTF-8; quoted, its quotes
+// doubled, when it holds ";", a quote or a line end; and with a "'" in front
+// when it starts with "=", "+", "-", "@", a tab or a CR, so that no file name
+// becomes a live formula.
+void AppendCsvField(std::string& csv, std::string_view field);
+
 // Where an activity stands in the main menu; unknown names after all of them.
 int MenuPlace(std::string_view activity);

@@ -7,8 +7,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -109,14 +111,34 @@ std::string KeepComment(const std::string& oldColumns, const std::string& value)
 
 }  // namespace
 
-std::string IniReadString(const std::string& section, const std::string& key,
-                          const std::string& fallback, const std::string& path) {
-    std::string value;
-    ReadProfileString(section.c_str(), key.c_str(), fallback.c_str(), value, kReadCapacity, path);
+namespace {
+// A value as the reads give it: without a "#" comment and the blanks before.
+std::string WithoutComment(std::string value) {
     size_t comment = value.find('#');
     if (comment != std::string::npos) value.resize(comment);
     while (!value.empty() && IsSpace(value.back())) value.pop_back();
     return value;
+}
+}  // namespace
+
+std::string IniReadString(const std::string& section, const std::string& key,
+                          const std::string& fallback, const std::string& path) {
+    std::string value;
+    ReadProfileString(section.c_str(), key.c_str(), fallback.c_str(), value, kReadCapacity, path);
+    return WithoutComment(std::move(value));
+}
+
+std::string IniTextReadString(const IniText& text, const std::string& section,
+                              const std::string& key, const std::string& fallback) {
+    const std::optional<std::string_view> found = FindIniValue(text, section, key);
+    std::string value(found ? *found : std::string_view(fallback));
+    if (value.size() > static_cast<size_t>(kReadCapacity) - 1) value.resize(kReadCapacity - 1);
+    return WithoutComment(std::move(value));
+}
+
+int IniTextReadInt(const IniText& text, const std::string& section, const std::string& key,
+                   const std::string& fallback) {
+    return ToInt(IniTextReadString(text, section, key, fallback));
 }
 
 int IniReadInt(const std::string& section, const std::string& key, const std::string& fallback,

@@ -16,6 +16,13 @@ int IniReadInt(const std::string& section, const std::string& key, const std::st
 double IniReadFloat(const std::string& section, const std::string& key, const std::string& fallback,
                     const std::string& path);
 
+// The reads above on a file's text that the caller read itself (a report
+// that opens a child's files its own way).
+std::string IniTextReadString(const IniText& text, const std::string& section,
+                              const std::string& key, const std::string& fallback);
+int IniTextReadInt(const IniText& text, const std::string& section, const std::string& key,
+                   const std::string& fallback);
+
 // Non-zero on success. A "#" comment of the old value keeps its column.
 int IniWriteString(const std::string& section, const std::string& key, const std::string& value,
                    const std::string& path);

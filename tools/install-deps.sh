@@ -25,14 +25,15 @@ run_packages=(
 # report), fuzzing, lint (git lists its files, licensecheck reads their
 # licence), the install check and the data tools; setxkbmap and the layouts
 # give a test a German keyboard; chromium renders the learning report,
-# xdg-utils opens it; time measures its benchmark.
+# xdg-utils opens it; python3's csv module reads its table back; time
+# measures its benchmark.
 dev_packages=(
   xvfb xauth x11-utils xdotool libxtst-dev x11-xkb-utils xkb-data
   libgtest-dev libbenchmark-dev
   clang clang-format clang-tidy cppcheck licensecheck git
   xfonts-terminus-dos espeak-ng sox imagemagick
   desktop-file-utils appstream libtcod-dev libclang-rt-dev llvm
-  chromium xdg-utils time
+  chromium xdg-utils python3 time
 )
 
 # The Debian package: dpkg-buildpackage with debhelper, and lintian.

@@ -7,8 +7,9 @@
 //   one unreadable line; LF, CR LF and CR each end one line;
 // - the tallies hold what the runs say (counts, best grade and percentage,
 //   the points of the chart) and come in menu order, then by name;
-// - the CSV is UTF-8 and reads back, RFC 4180, as one row of 8 fields per
-//   tally, with the player's name and the activity in the first two;
+// - the CSV is UTF-8 and reads back, RFC 4180, as one row of 9 fields per
+//   tally, with the player's name and the activity in the first two and the
+//   folder in the last; no field starts as a spreadsheet formula;
 // - the page is UTF-8 and holds no tag that the writer does not make, so no
 //   name or activity from the file became markup.
 #include <cstdint>
@@ -157,15 +158,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(finished + aborted == player.runs, FuzzQuote(text));
 
+    // The name stands for the folder too: both come from file names.
+    player.folder = name;
     const std::string csv = ReportCsv({player});
     FUZZ_CHECK(IsValidUtf8(csv), FuzzQuote(csv));
     const std::vector<std::vector<std::string>> rows = ReadCsv(csv);
     FUZZ_CHECK(rows.size() == player.activities.size() + 1, FuzzQuote(csv));
+    const auto guarded = [](const std::string& text) {
+        const bool formula =
+            !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+        return formula ? "'" + text : text;
+    };
     for (size_t i = 0; i < rows.size(); ++i) {
-        FUZZ_CHECK(rows[i].size() == 8, FuzzQuote(csv));
+        FUZZ_CHECK(rows[i].size() == 9, FuzzQuote(csv));
+        for (const std::string& field : rows[i]) {
+            FUZZ_CHECK(field.empty() ||
+                           std::string_view("=+-@\t\r").find(field[0]) == std::string_view::npos,
+                       "a formula: " + FuzzQuote(field));
+        }
         if (i == 0) continue;
-        FUZZ_CHECK(rows[i][0] == ValidUtf8(name), FuzzQuote(csv));
-        FUZZ_CHECK(rows[i][1] == player.activities[i - 1].activity, FuzzQuote(csv));
+        FUZZ_CHECK(rows[i][0] == guarded(ValidUtf8(name)), FuzzQuote(csv));
+        FUZZ_CHECK(rows[i][1] == guarded(player.activities[i - 1].activity), FuzzQuote(csv));
+        FUZZ_CHECK(rows[i][8] == guarded(ValidUtf8(name)), FuzzQuote(csv));
     }
 
     ReportPage page;

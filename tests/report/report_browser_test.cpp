@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -78,6 +79,54 @@ size_t PdfPages(const std::string& pdf) {
     return pages;
 }
 
+// The page's answer to a script, as its JSON reply holds it after "value":.
+std::string Evaluate(Chromium& browser, const std::string& expression) {
+    std::string escaped;
+    for (const char c : expression) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    std::string reply = browser.Page("Runtime.evaluate",
+                                     "{\"expression\":\"" + escaped + "\",\"returnByValue\":true}");
+    const size_t at = reply.find("\"value\":");
+    if (at == std::string::npos) return reply;
+    std::string value = reply.substr(at + 8);
+    return value.substr(0, value.find_first_of(",}"));
+}
+
+// At a phone's width: the activity tables whose grade columns do not show
+// without scrolling sideways, out of all ("0 of 3").
+constexpr const char* kHiddenGrades = R"((() => {
+  const tables = document.querySelectorAll('table.acts');
+  let hidden = 0;
+  for (const table of tables) {
+    const box = table.closest('.scroll').getBoundingClientRect();
+    const grades = table.querySelectorAll('th')[2].getBoundingClientRect();
+    if (grades.right > box.right + 0.5 || grades.right > innerWidth) hidden++;
+  }
+  return hidden + ' of ' + tables.length;
+})())";
+
+// The smallest chart label in screen pixels.
+constexpr const char* kSmallestLabel = R"((() => {
+  let least = 1000;
+  for (const text of document.querySelectorAll('svg text')) {
+    const m = text.getScreenCTM();
+    least = Math.min(least, parseFloat(getComputedStyle(text).fontSize) * Math.hypot(m.a, m.b));
+  }
+  return least;
+})())";
+
+// The class overview scrolled to its right end: whether it scrolled, and
+// whether the first name still shows.
+constexpr const char* kNamesKept = R"((() => {
+  const box = document.querySelector('section.class .scroll');
+  box.scrollLeft = box.scrollWidth;
+  const name = box.querySelector('tbody td').getBoundingClientRect();
+  const shown = box.getBoundingClientRect();
+  return (box.scrollLeft > 0) + ' ' + (name.left >= shown.left - 0.5 && name.right <= shown.right);
+})())";
+
 std::string Run(const std::string& line, const char* activity, const char* rest) {
     return line + " \"" + activity + "\" " + rest + "\n";
 }
@@ -96,6 +145,11 @@ std::string MakeReport(const TempProgramDir& one, const TempProgramDir& two,
                                  : "2.5 Minuten gespielt (Note 1, 95.0%)");
         if (day % 3 == 0)
             anna += Run(stamp, "Malnehmen mit 7", "4.0 Minuten gespielt (Note 5, 40.0%)");
+        // The longest name in the menu: its grades must still show on a phone.
+        if (day % 5 == 0) {
+            anna +=
+                Run(stamp, "Minus bis 100 mittelschwer", "3.0 Minuten gespielt (Note 2, 88.0%)");
+        }
         if (day % 4 == 0) ben += Run(stamp, "Alfabet", "5.0 Minuten gespielt (Note 3, 72.0%)");
     }
     one.Write("Protocols/ANNA.txt", anna + "kaputt\n");
@@ -142,6 +196,12 @@ TEST(ReportInChromium, RendersWithoutAnErrorOnAPhoneAndOnPaper) {
                      "{\"expression\":\"document.documentElement.scrollWidth <= innerWidth\","
                      "\"returnByValue\":true}");
     EXPECT_NE(fits.find("\"value\":true"), std::string::npos) << fits;
+    // Each child's grades beside the activity, without scrolling sideways;
+    // labels a phone can read; the overview scrolls with the names kept.
+    EXPECT_EQ(Evaluate(browser, kHiddenGrades), "\"0 of 3\"");
+    const std::string smallest = Evaluate(browser, kSmallestLabel);
+    EXPECT_GE(std::atof(smallest.c_str()), 11.0) << smallest;
+    EXPECT_EQ(Evaluate(browser, kNamesKept), "\"true true\"");
 
     browser.Page("Emulation.setDeviceMetricsOverride",
                  "{\"width\":1000,\"height\":1400,\"deviceScaleFactor\":1,\"mobile\":false}");

@@ -38,6 +38,7 @@ struct LineCase {
     const char* what;
     std::string line;
     int finished, aborted, unreadable;
+    const char* renamedTo = nullptr;  // the name change it holds
 };
 
 const LineCase kLines[] = {
@@ -47,7 +48,7 @@ const LineCase kLines[] = {
      1, 0},
     {"record", "07.03.2011 16:05:09 Rekord gebrochen", 0, 0, 0},
     {"record beaten", "07.03.2011 16:05:09 Rekord gebrochen, BEN wurde geschlagen", 0, 0, 0},
-    {"name change", "07.03.2011 16:05:09 Name auf ANNA geaendert", 0, 0, 0},
+    {"name change", "07.03.2011 16:05:09 Name auf BEN geaendert", 0, 0, 0, "BEN"},
     {"diary note", "07.03.2011 16:05:09 In das Tagebuch geschrieben", 0, 0, 0},
     {"torn", "07.03.2011 16:05:09 \"Plus bis 100 einfach\" 3.5 Minu", 0, 0, 1},
     {"edited by hand", "07.03.2011 16:05 \"Alfabet\" 3.5 Minuten gespielt (Note 2, 85.0%)", 0, 0,
@@ -84,6 +85,12 @@ TEST(CountProtocol, EachKindOfLineCountsAsItsRuleSays) {
             EXPECT_EQ(Aborted(player), c.aborted) << c.what;
             EXPECT_EQ(player.runs, c.finished + c.aborted) << c.what;
             EXPECT_EQ(player.unreadableLines, c.unreadable) << c.what;
+            ASSERT_EQ(player.nameChanges.size(), c.renamedTo ? 1u : 0u) << c.what;
+            if (c.renamedTo) {
+                EXPECT_EQ(player.nameChanges[0].to, c.renamedTo);
+                EXPECT_EQ(player.nameChanges[0].time,
+                          ReportDayOf(2011, 3, 7) * 86400 + 16 * 3600 + 5 * 60 + 9);
+            }
         }
     }
 }
@@ -143,15 +150,16 @@ TEST(CountProtocol, LastSevenAndThirtyDaysAndWeeksEndToday) {
     struct DayCase {
         int year, month, day;
         bool inSeven, inThirty;
-        int week;  // index into the weeks, -1 outside them
+        int week;       // index into the weeks, -1 outside them
+        int minutesAt;  // index into the minutes per day, -1 outside them
     };
     // 16.12.2026 is a Wednesday: its week began on Monday, 14.12.
     const DayCase kDays[] = {
-        {2026, 12, 16, true, true, 11},  {2026, 12, 14, true, true, 11},
-        {2026, 12, 13, true, true, 10},  {2026, 12, 10, true, true, 10},
-        {2026, 12, 9, false, true, 10},  {2026, 11, 17, false, true, 7},
-        {2026, 11, 16, false, false, 7}, {2026, 9, 28, false, false, 0},
-        {2026, 9, 27, false, false, -1}, {2026, 12, 17, false, false, -1},
+        {2026, 12, 16, true, true, 11, 29},  {2026, 12, 14, true, true, 11, 27},
+        {2026, 12, 13, true, true, 10, 26},  {2026, 12, 10, true, true, 10, 23},
+        {2026, 12, 9, false, true, 10, 22},  {2026, 11, 17, false, true, 7, 0},
+        {2026, 11, 16, false, false, 7, -1}, {2026, 9, 28, false, false, 0, -1},
+        {2026, 9, 27, false, false, -1, -1}, {2026, 12, 17, false, false, -1, -1},
     };
     for (const DayCase& c : kDays) {
         char line[128];
@@ -165,6 +173,9 @@ TEST(CountProtocol, LastSevenAndThirtyDaysAndWeeksEndToday) {
         for (int week = 0; week < kReportWeeks; ++week) {
             EXPECT_EQ(player.weekAborted[week], week == c.week ? 1 : 0) << what << week;
             EXPECT_EQ(player.weekFinished[week], 0) << what;
+        }
+        for (int day = 0; day < kReportDays; ++day) {
+            EXPECT_EQ(player.dayMinuteTenths[day], day == c.minutesAt ? 10 : 0) << what << day;
         }
     }
 }

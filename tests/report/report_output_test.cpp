@@ -56,24 +56,48 @@ std::vector<PlayerReport> Fixture() {
 
 TEST(ReportCsv, TheFixtureGivesTheTableCountedByHand) {
     EXPECT_EQ(ReportCsv(Fixture()),
-              "Spieler;Aktivitaet;Spiele;Abgebrochen;Bestes Ergebnis;Beste Note;Minuten;Zuletzt\n"
-              "ANNA;Alfabet;0;1;;;0,5;03.12.2026\n"
-              "ANNA;Plus bis 100 einfach;2;1;95,0;1;8,7;02.12.2026\n"
-              "ANNA;Malnehmen mit 7;2;0;55,0;4;4,5;05.12.2026\n"
+              "Spieler;Aktivitaet;Spiele;Abgebrochen;Bestes Ergebnis;Beste Note;Minuten;Zuletzt;"
+              "Ordner\n"
+              "ANNA;Alfabet;0;1;;;0,5;03.12.2026;eins\n"
+              "ANNA;Plus bis 100 einfach;2;1;95,0;1;8,7;02.12.2026;eins\n"
+              "ANNA;Malnehmen mit 7;2;0;55,0;4;4,5;05.12.2026;eins\n"
               "\"Ben;\"\"der Gro\xc3\x9f"
-              "e\"\"\";Minus mit 10 einfach;1;0;30,0;5;10,0;10.11.2026\n"
+              "e\"\"\";Minus mit 10 einfach;1;0;30,0;5;10,0;10.11.2026;eins\n"
               "\"Ben;\"\"der Gro\xc3\x9f"
               "e\"\"\";\"Z\xc3\xa4hlen; schnell\";1;0;70,0;3;1,0;"
-              "10.11.2026\n"
-              "ANNA;Alfabet;1;0;100,0;1;12,3;31.12.2025\n");
+              "10.11.2026;eins\n"
+              "ANNA;Alfabet;1;0;100,0;1;12,3;31.12.2025;zwei\n");
 }
 
-TEST(ReportCsv, ANameWithALineEndIsQuotedAndMadeUtf8) {
-    std::vector<PlayerReport> players = {Player(
-        "x", "C\nD\xff", "01.12.2026 16:00:00 \"Alfabet\" 1.0 Minuten gespielt (Note 1, 92.0%)")};
-    EXPECT_EQ(ReportCsv(players),
-              "Spieler;Aktivitaet;Spiele;Abgebrochen;Bestes Ergebnis;Beste Note;Minuten;Zuletzt\n"
-              "\"C\nD\xef\xbf\xbd\";Alfabet;1;0;92,0;1;1,0;01.12.2026\n");
+// The name and the folder come from files: each field as a spreadsheet must
+// read it back, never as a formula.
+TEST(ReportCsv, NamesAndFoldersAreQuotedMadeUtf8AndNeverFormulas) {
+    struct FieldCase {
+        const char* what;
+        std::string name, folder;        // as read
+        std::string nameCsv, folderCsv;  // as written
+    };
+    const FieldCase kFields[] = {
+        {"line end, broken UTF-8", "C\nD\xff", "x", "\"C\nD\xef\xbf\xbd\"", "x"},
+        {"formula", "=1+1", "/srv/a", "'=1+1", "/srv/a"},
+        {"plus", "+49", "b", "'+49", "b"},
+        {"minus, the folder too", "-A", "-ordner", "'-A", "'-ordner"},
+        {"at", "@SUMME(A1)", "c", "'@SUMME(A1)", "c"},
+        {"tab", "\tA", "d", "'\tA", "d"},
+        {"CR, then quoted", "\rA", "e\r", "\"'\rA\"", "\"e\r\""},
+        {"formula with a separator", "=A;B", "f;\"g\"", "\"'=A;B\"", "\"f;\"\"g\"\"\""},
+        {"signs inside only", "A=B-C", "h+", "A=B-C", "h+"},
+    };
+    for (const FieldCase& c : kFields) {
+        const std::vector<PlayerReport> players = {
+            Player(c.folder, c.name,
+                   "01.12.2026 16:00:00 \"Alfabet\" 1.0 Minuten gespielt (Note 1, 92.0%)")};
+        EXPECT_EQ(ReportCsv(players),
+                  "Spieler;Aktivitaet;Spiele;Abgebrochen;Bestes Ergebnis;Beste Note;Minuten;"
+                  "Zuletzt;Ordner\n" +
+                      c.nameCsv + ";Alfabet;1;0;92,0;1;1,0;01.12.2026;" + c.folderCsv + "\n")
+            << c.what;
+    }
 }
 
 TEST(ReportText, DatesNumbersAndUtf8) {
@@ -113,6 +137,13 @@ size_t Count(const std::string& text, const std::string& part) {
         ++count;
     }
     return count;
+}
+
+// A player's part of the page.
+std::string Section(const std::string& html, const std::string& name) {
+    const size_t start = html.find("<h2>" + name + "</h2>");
+    if (start == std::string::npos) return "";
+    return html.substr(start, html.find("</section>", start) - start);
 }
 
 ReportPage Page() {
@@ -169,8 +200,9 @@ TEST(ReportHtml, TheClassOverviewComesOnlyWithMoreThanOnePlayer) {
     ASSERT_NE(overview, std::string::npos);
     EXPECT_LT(overview, many.find("<section class=\"player\""));
     // A row per player, a grade cell per scored activity and player.
-    EXPECT_EQ(Count(many, "<td class=\"name\">"), all.size());
-    EXPECT_EQ(Count(many, "<td class=\"grade\">"), all.size() * kScoredActivities.size());
+    const std::string table = many.substr(overview, many.find("</table>", overview) - overview);
+    EXPECT_EQ(Count(table, "<td class=\"name\">"), all.size());
+    EXPECT_EQ(Count(table, "<td class=\"grade\">"), all.size() * kScoredActivities.size());
 }
 
 TEST(ReportHtml, GradesInTheMenuColoursOfThePalette) {
@@ -195,8 +227,15 @@ TEST(ReportHtml, GradesInTheMenuColoursOfThePalette) {
 
 TEST(ReportHtml, EachPlayerWithUnreadableLinesAndActivitiesNeverTried) {
     const std::string html = ReportHtml(Fixture(), Page());
-    EXPECT_NE(html.find("Nicht lesbare Zeilen im Protokoll: 1"), std::string::npos);
-    EXPECT_NE(html.find("Nicht lesbare Zeilen im Protokoll: 0"), std::string::npos);
+    // Only where there are any: ANNA's torn line and C's.
+    EXPECT_EQ(Count(html, "Nicht lesbare Zeilen"), 2u);
+    EXPECT_NE(Section(html, "ANNA").find("Nicht lesbare Zeilen im Protokoll: 1"),
+              std::string::npos);
+    const std::string ben = Section(html,
+                                    "Ben;&quot;der Gro\xc3\x9f"
+                                    "e&quot;");
+    EXPECT_NE(ben.find("Minus mit 10 einfach"), std::string::npos);
+    EXPECT_EQ(ben.find("Nicht lesbare"), std::string::npos);
     EXPECT_NE(html.find("Das Protokoll konnte nicht gelesen werden"), std::string::npos);
     const size_t anna = html.find("<h2>ANNA</h2>");
     const size_t never = html.find("<h3>Noch nie versucht</h3>", anna);
@@ -206,5 +245,86 @@ TEST(ReportHtml, EachPlayerWithUnreadableLinesAndActivitiesNeverTried) {
     EXPECT_EQ(list.find("Alfabet"), std::string::npos);  // tried, if only aborted
     // A chart for each activity with a finished run: ANNA 2, Ben 2, ANNA 1.
     EXPECT_EQ(Count(html, "<svg class=\"results\""), 5u);
+}
+
+// The trainer writes a name change into the old and the new name's protocol.
+// Children linked so (siblings on one account) are no class, and each shows
+// the change.
+TEST(ReportHtml, ANameChangeLinksTheChildrenOfOneFolder) {
+    const std::string run = "\"Alfabet\" 1.0 Minuten gespielt (Note 1, 92.0%)\n";
+    struct ChangeCase {
+        const char* what;
+        std::vector<PlayerReport> players;
+        const char* heading;
+        std::vector<std::pair<std::string, std::string>> shown;  // player, change line
+        std::vector<std::string> without;                        // players without a change
+    };
+    const ChangeCase kChanges[] = {
+        {"siblings on one account",
+         {Player("eins", "ANNA",
+                 "03.12.2026 08:00:00 " + run + "04.12.2026 08:00:00 Name auf BEN geaendert\n"),
+          Player("eins", "BEN",
+                 "04.12.2026 08:00:01 Name auf BEN geaendert\n04.12.2026 09:00:00 " + run),
+          Player("zwei", "LEA", "04.12.2026 09:00:00 " + run)},
+         "&Uuml;bersicht",
+         {{"ANNA", "04.12.2026: Name von ANNA auf BEN ge&auml;ndert"},
+          {"BEN", "04.12.2026: Name von ANNA auf BEN ge&auml;ndert"}},
+         {"LEA"}},
+        {"the new name's line lost",
+         {Player("eins", "ANNA", "04.12.2026 08:00:00 Name auf BEN geaendert\n"),
+          Player("eins", "BEN", "04.12.2026 09:00:00 " + run)},
+         "&Uuml;bersicht",
+         {{"ANNA", "04.12.2026: Name von ANNA auf BEN ge&auml;ndert"},
+          {"BEN", "04.12.2026: Name von ANNA auf BEN ge&auml;ndert"}},
+         {}},
+        {"the new name in another folder",
+         {Player("eins", "ANNA", "04.12.2026 08:00:00 Name auf BEN geaendert\n"),
+          Player("zwei", "BEN", "04.12.2026 09:00:00 " + run)},
+         "Klassen&uuml;bersicht",
+         {{"ANNA", "04.12.2026: Name von ANNA auf BEN ge&auml;ndert"}},
+         {"BEN"}},
+        {"a first name typed in",
+         {Player("eins", "LEA", "01.12.2026 08:00:00 Name auf LEA geaendert\n"),
+          Player("eins", "MIA", "04.12.2026 09:00:00 " + run)},
+         "Klassen&uuml;bersicht",
+         {{"LEA", "01.12.2026: Name auf LEA ge&auml;ndert"}},
+         {"MIA"}},
+    };
+    for (const ChangeCase& c : kChanges) {
+        const std::string html = ReportHtml(c.players, Page());
+        EXPECT_NE(html.find(std::string("<h2>") + c.heading + "</h2>"), std::string::npos)
+            << c.what;
+        for (const auto& [name, line] : c.shown) {
+            const std::string section = Section(html, name);
+            EXPECT_EQ(Count(section, "<li>"), 1u) << c.what << " " << name;
+            EXPECT_NE(section.find("<li>" + line + "</li>"), std::string::npos)
+                << c.what << " " << name << "\n"
+                << section;
+        }
+        for (const std::string& name : c.without) {
+            const std::string section = Section(html, name);
+            EXPECT_FALSE(section.empty()) << c.what << " " << name;
+            EXPECT_EQ(section.find("Namenswechsel"), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST(ReportHtml, TheLatestGradeBesideTheBestAndMinutesPerDay) {
+    const std::vector<PlayerReport> players = {
+        Player("eins", "ANNA",
+               "16.11.2026 10:00:00 \"Alfabet\" 9.0 Minuten gespielt (Note 1, 96.0%)\n"
+               "17.11.2026 10:00:00 \"Alfabet\" 4.0 Minuten gespielt (Note 2, 85.0%)\n"
+               "16.12.2026 10:00:00 \"Alfabet\" 2.0 Minuten gespielt (Note 5, 40.0%)\n"
+               "16.12.2026 11:00:00 \"Alfabet\" nach 0.5 Minuten abgebrochen (5.0%)\n")};
+    const std::string html = ReportHtml(players, Page());
+    EXPECT_NE(html.find("<td>Alfabet</td><td class=\"grade\"><span class=\"chip g1\">1</span>"
+                        "</td><td class=\"grade\"><span class=\"chip g5\">5</span></td>"),
+              std::string::npos);
+    // The last 30 days end today: 16.11. is the 31st day back.
+    EXPECT_NE(html.find("<title>16.12.2026: 2,5 Minuten</title>"), std::string::npos);
+    EXPECT_NE(html.find("<title>17.11.2026: 4,0 Minuten</title>"), std::string::npos);
+    EXPECT_EQ(html.find("<title>16.11.2026"), std::string::npos);
+    EXPECT_NE(html.find("6,5 Minuten an 2 Tagen, im Schnitt 0,2 Minuten pro Tag"),
+              std::string::npos);
 }
 }  // namespace
