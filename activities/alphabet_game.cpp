@@ -64,6 +64,8 @@ void RunAlphabetGame() {
     int colour = kRightColour;
     int correct = 0;
 
+    // Every letter typed brings a sound: the device stays open until the end.
+    Vidl_KeepSoundDevice(1);
     DrawBoard();
     while (true) {
         DrawLetter(letter, colour);
@@ -100,6 +102,7 @@ void RunAlphabetGame() {
     }
     DrawLetter(letter, colour);
     Vidl_PresentFrame();
+    Vidl_KeepSoundDevice(0);
 
     outcome.correctCount = correct;
     outcome.wrongCount = kTasks - correct;

@@ -65,6 +65,8 @@ void RunNoiseMaker() {
         }
     }
 
+    // Every key plays a sound: the device stays open while it runs.
+    Vidl_KeepSoundDevice(1);
     SoundBank bank;
     LoadSet(sets[static_cast<size_t>(current)], bank);
     while (true) {
@@ -78,6 +80,7 @@ void RunNoiseMaker() {
         if (Vidl_QuitAfterWait() != 0 || key == 27) {
             Mix_HaltChannel(-1);
             Vidl_FreeSoundBank(bank);
+            Vidl_KeepSoundDevice(0);
             return;
         }
         if (key == SDLK_RIGHT || key == SDLK_LEFT) {

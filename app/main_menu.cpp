@@ -66,7 +66,8 @@ void RunMainLoop() {
         FillScreenBackground();
         Vidl_PresentFrame();
         WaitForComputerVoice();
-        if (ComputerVoiceBank.count > 0) {
+        // The device may rest after a long wait in an activity; it opens again.
+        if (ComputerVoiceBank.count > 0 && Vidl_SoundReady()) {
             Mix_PlayChannelTimed(
                 -1, ComputerVoiceBank.chunks[NextRandom() % ComputerVoiceBank.count], 0, -1);
         }

@@ -69,8 +69,16 @@ bool ReleaseQueued(int symbol) {
 // its release queued behind it, or (when the layer delivers it late) its
 // release taken just before it. Every release pairs with at most one press:
 // however long the layer repeats, a press acts no more often than it was made.
-bool TakeEvent(const SDL_Event& event) {
+//
+// `fresh` tells whether the event is news from the user that the next frame
+// should show at once: a new press, a release, a button, a close. A press of
+// a key whose press was taken and not yet released is a held key's repeat,
+// which the frames' pace governs.
+bool TakeEvent(const SDL_Event& event, bool& fresh) {
+    fresh = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+            event.type == SDL_QUIT;
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return true;
+    fresh = true;
     const int symbol = event.key.keysym.sym;
     if (symbol < 0 || symbol >= SDLK_LAST) return true;
     KeyRecord& key = keyRecords[static_cast<size_t>(symbol)];
@@ -79,6 +87,7 @@ bool TakeEvent(const SDL_Event& event) {
         key.pressTaken = false;
         return true;
     }
+    fresh = !key.pressTaken;
     if (KeyHeld(symbol) || ReleaseQueued(symbol)) {
         key.pressTaken = true;
         key.releaseFirst = false;
@@ -88,6 +97,7 @@ bool TakeEvent(const SDL_Event& event) {
         key.releaseFirst = false;  // a press already over: it acts once
         return true;
     }
+    fresh = false;
     return false;
 }
 
@@ -97,7 +107,9 @@ int PollRecord(SDL_Event& record) {
     SDL_Event event;
     for (int polled = 0; polled < kQueueLength && SDL_PollEvent(&event); ++polled) {
         NoteEventTaken();
-        if (!TakeEvent(event)) continue;
+        bool fresh = false;
+        if (!TakeEvent(event, fresh)) continue;
+        if (fresh) NoteInputTaken();
         record = event;
         return 1;
     }
@@ -135,7 +147,8 @@ void DropQueuedEvents() {
     SDL_Event dropped;
     while (SDL_PollEvent(&dropped)) {
         NoteEventTaken();
-        TakeEvent(dropped);
+        bool fresh = false;
+        TakeEvent(dropped, fresh);
     }
 }
 
@@ -213,10 +226,11 @@ int Vidl_GetKey(int mouseEnds, int byCharacter) {
     waitEndedByQuit = false;
     bool ended = false;
     while (!ended) {
-        // Nothing is drawn here, so nothing paces the loop but this sleep.
+        // Nothing is drawn here, so nothing paces the loop but this wait,
+        // which a key ends at once.
         if (PollRecord(record) == 0) {
-            SDL_Delay(kKeyPollMs);
-            SleepWhileIdle();
+            RestSilentSoundDevice();
+            if (SleepWhileIdle() == FrameWait::Paced) WaitForInput(kKeyPollMs);
             continue;
         }
         if (record.type == SDL_KEYDOWN) {

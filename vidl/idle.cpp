@@ -5,6 +5,8 @@
 // else it does. Once nothing has happened for a while, a pass sleeps until the
 // X server has news for the window, a timer changes the picture (Vidl_Wake),
 // or a short while has passed; the pace comes back with the first event.
+// The frames' pace waits the same way, up to the frame's turn: input ends
+// the wait at once, and the frame that takes it is shown without waiting.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -36,6 +38,9 @@ struct IdleState {
     std::atomic<int> wakesUnderway{0};
     Uint32 lastEvent = 0;
     int longestSleepMs = kLongestSleepMs;
+    // A fresh key, button or close taken since the last frame.
+    bool inputTaken = false;
+    ClockFunction clock = nullptr;
 };
 IdleState idle;
 
@@ -55,9 +60,21 @@ void DrainWakes() {
 }
 }  // namespace
 
+Uint32 VidlNow() {
+    return idle.clock ? idle.clock() : SDL_GetTicks();
+}
+
+void Vidl_SetClock(ClockFunction now) {
+    idle.clock = now;
+    idle.lastEvent = VidlNow();
+    vidl.frameRate.framecount = 0;
+    vidl.frameRate.baseticks = VidlNow();
+}
+
 void StartIdleSleep() {
     StopIdleSleep();
-    idle.lastEvent = SDL_GetTicks();
+    idle.lastEvent = VidlNow();
+    idle.inputTaken = false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) {
@@ -77,10 +94,21 @@ void StopIdleSleep() {
     if (wakeFd >= 0) close(wakeFd);
     idle.display = nullptr;
     idle.longestSleepMs = kLongestSleepMs;
+    idle.clock = nullptr;
 }
 
 void NoteEventTaken() {
-    idle.lastEvent = SDL_GetTicks();
+    idle.lastEvent = VidlNow();
+}
+
+void NoteInputTaken() {
+    idle.inputTaken = true;
+}
+
+bool TakeInputNote() {
+    const bool taken = idle.inputTaken;
+    idle.inputTaken = false;
+    return taken;
 }
 
 void Vidl_Wake() {
@@ -93,8 +121,46 @@ void Vidl_Wake() {
     idle.wakesUnderway.fetch_sub(1);
 }
 
+namespace {
+// What ends the wait for a frame's turn: a key, a button or a close in the
+// queue. Other news (the pointer moving, a property) waits for the turn.
+bool InputQueued() {
+    SDL_Event queued;
+    return SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT,
+                          SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_MOUSEBUTTONDOWNMASK |
+                              SDL_MOUSEBUTTONUPMASK | SDL_QUITMASK) > 0;
+}
+
+// Polls the wake descriptor and the window's connection for at most that
+// long; the number of descriptors with news, 0 when the time passed.
+int PollForNews(int milliseconds) {
+    pollfd watched[2] = {{idle.wakeFd.load(), POLLIN, 0},
+                         {idle.display ? ConnectionNumber(idle.display) : -1, POLLIN, 0}};
+    const int ready = poll(watched, 2, milliseconds);
+    if ((watched[0].revents & POLLIN) != 0) DrainWakes();
+    return ready;
+}
+}  // namespace
+
+bool WaitForInput(Uint32 milliseconds) {
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        // Xlib may have read events off the connection already (during a GL
+        // copy's round trip); those the socket no longer announces.
+        if (idle.display && XEventsQueued(idle.display, QueuedAfterFlush) > 0) SDL_PumpEvents();
+        if (InputQueued()) return true;
+        const Uint32 waited = SDL_GetTicks() - start;
+        if (waited >= milliseconds) return false;
+        // News that is no input (or a signal) goes on waiting for the rest.
+        if (PollForNews(static_cast<int>(std::min<Uint32>(milliseconds - waited, 60000))) == 0) {
+            return false;
+        }
+        SDL_PumpEvents();
+    }
+}
+
 FrameWait SleepWhileIdle() {
-    if (!idle.display || SDL_GetTicks() - idle.lastEvent < kQuietBeforeSleepMs) {
+    if (!idle.display || VidlNow() - idle.lastEvent < kQuietBeforeSleepMs) {
         return FrameWait::Paced;
     }
     SDL_Event queued;
@@ -104,13 +170,9 @@ FrameWait SleepWhileIdle() {
     // Xlib may have read events off the connection already (during a GL
     // copy's round trip); those the socket no longer announces.
     if (XEventsQueued(idle.display, QueuedAfterFlush) > 0) return FrameWait::Woken;
-    pollfd watched[2] = {{ConnectionNumber(idle.display), POLLIN, 0},
-                         {idle.wakeFd.load(), POLLIN, 0}};
-    const int ready = poll(watched, 2, idle.longestSleepMs);
-    if ((watched[1].revents & POLLIN) != 0) DrainWakes();
     // Woken by the window, Vidl_Wake or a signal (SDL turns SIGTERM into a
     // close request).
-    return ready == 0 ? FrameWait::SleptOut : FrameWait::Woken;
+    return PollForNews(idle.longestSleepMs) == 0 ? FrameWait::SleptOut : FrameWait::Woken;
 }
 
 void Vidl_SetLongestSleep(int milliseconds) {

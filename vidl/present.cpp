@@ -15,8 +15,14 @@
 #include <GL/glx.h>
 #include <SDL_framerate.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "present_path.h"
@@ -119,12 +125,61 @@ void Vidl_SetFrameRenderer(const FrameRenderer& frameRenderer) {
 
 void Vidl_SetFrameRate(int framesPerSecond) {
     SDL_initFramerate(&vidl.frameRate);
+    vidl.frameRate.baseticks = VidlNow();
     // SDL_gfx's own setter stops at 200; the pace goes up to 1000 frames.
     if (framesPerSecond < 1 || framesPerSecond > 1000) return;
     vidl.frameRate.framecount = 0;
     vidl.frameRate.rate = static_cast<Uint32>(framesPerSecond);
     vidl.frameRate.rateticks = 1000.0f / static_cast<float>(framesPerSecond);
 }
+
+namespace {
+// NUMBOLIX_FRAME_LOG: a line per paced frame, the monotonic seconds when its
+// wait ended and how it waited, for the benchmark that times keys from
+// outside. Opened at the first frame; -2 before, -1 without.
+int frameLog = -2;
+
+void NoteFrameWait(FrameWait wait) {
+    if (frameLog == -2) {
+        const char* path = std::getenv("NUMBOLIX_FRAME_LOG");
+        frameLog = path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }
+    if (frameLog < 0) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    static constexpr char kLetters[] = {'P', 'C', 'A', 'W', 'S'};
+    char line[48];
+    const int length =
+        std::snprintf(line, sizeof line, "%lld.%06ld %c\n", static_cast<long long>(now.tv_sec),
+                      now.tv_nsec / 1000, kLetters[static_cast<int>(wait)]);
+    if (length > 0) static_cast<void>(write(frameLog, line, static_cast<size_t>(length)));
+}
+
+// SDL_gfx's frame-rate manager, waiting as the idle sleep does: the frame's
+// turn is the reference time plus n frame durations; a late frame starts the
+// count again from now. A key, a button or a close ends the wait early, so
+// that the pass that takes it shows it at once; the turn is then kept for
+// the next frame, so that keys neither hurry the frames nor push their turns
+// ahead.
+FrameWait PaceFrame() {
+    FPSmanager& pace = vidl.frameRate;
+    ++pace.framecount;
+    const Uint32 now = VidlNow();
+    const Uint32 turn =
+        pace.baseticks + static_cast<Uint32>(static_cast<float>(pace.framecount) * pace.rateticks);
+    pace.lastticks = now;
+    if (static_cast<int32_t>(turn - now) < 0) {
+        pace.framecount = 0;
+        pace.baseticks = now;
+        return FrameWait::Paced;
+    }
+    // At most one frame's time, whatever a clock set anew says.
+    const auto frame = static_cast<Uint32>(pace.rateticks) + 1;
+    if (turn == now || !WaitForInput(std::min(turn - now, frame))) return FrameWait::Paced;
+    --pace.framecount;
+    return FrameWait::CutShort;
+}
+}  // namespace
 
 namespace {
 // The swap waits for the retrace by its swap interval; a copy waits here, so
@@ -184,9 +239,18 @@ void Present(bool paced) {
     lastPresentedArea = 0;
     if (draw) renderer.render(255);
     if (paced) {
-        SDL_framerateDelay(&vidl.frameRate);
-        // Scripted frames (a hook) come at the pace, whatever the screen shows.
-        lastFrameWait = draw || frameHook ? FrameWait::Paced : SleepWhileIdle();
+        RestSilentSoundDevice();
+        if (TakeInputNote()) {
+            // The pass took a new key: what it shows goes to the window now.
+            lastFrameWait = FrameWait::AtOnce;
+        } else {
+            lastFrameWait = PaceFrame();
+            // Scripted frames (a hook) come at the pace, whatever the screen shows.
+            if (lastFrameWait == FrameWait::Paced && !draw && !frameHook) {
+                lastFrameWait = SleepWhileIdle();
+            }
+        }
+        NoteFrameWait(lastFrameWait);
     }
     if (draw) {
         if (captureFrames) CaptureBackBuffer();

@@ -138,7 +138,7 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     DetectChangesOnly(swapInterval);
 
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != -1) Mix_AllocateChannels(16);
+    OpenSoundDevice();
 
     Vidl_SetFrameRate(framesPerSecond);
 
@@ -161,7 +161,7 @@ void Vidl_Quit() {
     vidl.pointer = nullptr;
     // Helper threads poll the mixer's channels: end them before it closes.
     Vidl_StopSounds();
-    Mix_CloseAudio();
+    CloseSoundDevice();
     // SDL_mixer 1.2.12's Mix_Quit frees the sound-font path without forgetting
     // it, so a second start would use and free it again; this clears it properly.
     Mix_SetSoundFonts(nullptr);

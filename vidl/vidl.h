@@ -78,10 +78,18 @@ int64_t Vidl_LastPresentedArea();
 // blink phase, a thread that pushes an event) wakes it with this; any thread
 // may call it.
 void Vidl_Wake();
-// How the last paced frame waited, for tests and measurements: at the pace,
-// or asleep until woken or until the longest sleep (250 ms unless set) passed.
-enum class FrameWait { Paced, Woken, SleptOut };
+// How the last paced frame waited, for tests and measurements: for its turn
+// at the pace, or until a key, a button or a close cut that wait short,
+// not at all because it shows fresh input (a new key, a release, a button, a
+// close: such a frame is drawn and shown at once), or asleep until woken or
+// until the longest sleep (250 ms unless set) passed.
+enum class FrameWait { Paced, CutShort, AtOnce, Woken, SleptOut };
 FrameWait Vidl_LastFrameWait();
+// The clock of the pace, the sleep and the sound device's rest, in
+// milliseconds; nullptr (the default) takes SDL_GetTicks. Tests drive it;
+// Vidl_Quit forgets it.
+using ClockFunction = uint32_t (*)();
+void Vidl_SetClock(ClockFunction now);
 // Sets that longest sleep (1 ms to 60 s) until Vidl_Quit; tests lengthen it
 // to tell what woke a screen from what merely ended its sleep.
 void Vidl_SetLongestSleep(int milliseconds);
@@ -166,6 +174,19 @@ void Vidl_StopSounds();
 // Helper threads of asynchronous effects not yet joined; the next
 // Vidl_PlaySound or Vidl_StopSounds joins those that have finished.
 int Vidl_SoundThreadCount();
+// The sound device closes after 10 s without sound, when no effect's thread
+// lives, on the main thread as it waits for its frames or keys. Playing an
+// effect or loading a bank opens it again, in the format the loaded chunks
+// were converted to, with its 16 channels. Whoever plays a chunk by itself
+// (Mix_PlayChannelTimed) asks for the device first: 1 when sounds can play;
+// 0 without a device, or one that could not open again (silent, as a
+// missing device at start).
+int Vidl_SoundReady();
+// Where every key may bring a sound (a drill, the noise maker) the device
+// stays open from 1 to 0; they nest. 1 opens it when it rests.
+void Vidl_KeepSoundDevice(int on);
+// 1 while the device is open, for tests and measurements.
+int Vidl_SoundDeviceOpen();
 
 // ---- Mouse pointer -----------------------------------------------------------
 

@@ -43,3 +43,21 @@ void StartIdleSleep();
 void StopIdleSleep();
 void NoteEventTaken();
 FrameWait SleepWhileIdle();
+// The milliseconds the pace, the sleep and the sound device's rest go by:
+// SDL's ticks, or the clock a test drives (Vidl_SetClock).
+Uint32 VidlNow();
+// A fresh key, button or close was taken; the next frame takes the note and
+// is shown without waiting for its turn.
+void NoteInputTaken();
+bool TakeInputNote();
+// Waits at most that long, or until a key, a button or a close is queued
+// (read from the window's connection as it has news, or pushed with a
+// Vidl_Wake); true when input ended it.
+bool WaitForInput(Uint32 milliseconds);
+
+// The sound device (sound.cpp): opened by Vidl_Init, closed by Vidl_Quit,
+// and closed in between after a while with nothing playing; the main thread
+// calls RestSilentSoundDevice while it waits.
+void OpenSoundDevice();
+void CloseSoundDevice();
+void RestSilentSoundDevice();

@@ -416,6 +416,8 @@ double MillisecondsPerFrame(int frames) {
 }
 
 TEST_F(Events, FramesArePacedAtTheConfiguredRate) {
+    // A blink's wake would end a frame's wait early (the next one keeps its turn).
+    Glyphbox_StopBlinkTimers();
     const struct {
         int asked, rate;
     } rates[] = {{60, 60}, {0, 30}, {-1, 30}, {1001, 30}, {1000, 1000}, {500, 500}, {1, 1}};
@@ -438,6 +440,7 @@ TEST_F(Events, FramesArePacedAtTheConfiguredRate) {
 }
 
 TEST_F(Events, LateFrameRestartsTheCountInsteadOfCatchingUp) {
+    Glyphbox_StopBlinkTimers();
     Vidl_SetFrameRate(60);
     Vidl_PresentFrame();
     SDL_Delay(200);  // the program computed for a while
@@ -448,3 +451,138 @@ TEST_F(Events, LateFrameRestartsTheCountInsteadOfCatchingUp) {
     EXPECT_GE(SDL_GetTicks() - start, 90u);
 }
 }  // namespace
+
+namespace {
+// The clock the pace goes by, driven by the tests below: it stands still
+// unless a test moves it, so a frame that waited for its turn at one frame a
+// second would wait a whole second, and a turn is reached by setting it.
+uint32_t drivenNow = 0;
+uint32_t DrivenClock() {
+    return drivenNow;
+}
+
+// One pass of a menu-like loop: the key it reports by the repeat rule, a cell
+// drawn for each report, the frame presented; how that frame waited.
+struct Pass {
+    int key;
+    FrameWait wait;
+};
+Pass LoopPass(SDL_Event& record, KeyRepeat& repeat) {
+    Vidl_PollEvent(record);
+    const int key = Vidl_RepeatKeyBySymbol(repeat, record);
+    if (key != 0) Glyphbox_PutCell(key == SDLK_DOWN ? 'D' : 'K', framesPresented % 80, 1, 7, 0, 0);
+    Vidl_PresentFrame();
+    return {key, Vidl_LastFrameWait()};
+}
+}  // namespace
+
+// A pass that takes a new key, a release, a button or a close draws and shows
+// it at once; the frame-rate manager paces the frames without news and the
+// repeats of a held key, and input that comes during the wait for a turn
+// ends that wait.
+TEST_F(Events, AKeysFrameIsShownWithoutWaitingForItsTurn) {
+    Vidl_SetFrameHook(nullptr);
+    Glyphbox_StopBlinkTimers();
+    // Keys an earlier case left pressed are let go; a held Shift keeps the
+    // screen from falling asleep, which the standing clock would allow.
+    PushEventAsKeyboard(KeyUpEvent(SDLK_k));
+    PushEventAsKeyboard(KeyUpEvent(SDLK_DOWN));
+    PushEventAsKeyboard(KeyUpEvent(SDLK_q));
+    SetKeyHeld(SDLK_LSHIFT, true);
+    drivenNow = 100000;
+    Vidl_SetClock(DrivenClock);
+    Vidl_SetFrameRate(1);  // turns at 101000, 102000, ... on the driven clock
+    SDL_Event record;
+    Vidl_EnterLoop(record);
+    KeyRepeat repeat = Vidl_StartKeyRepeat();
+    uint32_t turn = 100000;
+
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> events;  // as the keyboard makes them
+        bool held;                      // the key stays down afterwards
+        int key;
+        FrameWait wait;
+    } passes[] = {
+        {"nothing new: the frame waits for its turn", {}, false, 0, FrameWait::Paced},
+        {"a new key", {KeyDownEvent(SDLK_k, 'k')}, true, SDLK_k, FrameWait::AtOnce},
+        {"the held key's repeat from SDL", {KeyDownEvent(SDLK_k, 'k')}, true, 0, FrameWait::Paced},
+        {"its release", {KeyUpEvent(SDLK_k)}, false, 0, FrameWait::AtOnce},
+        {"a button let go", {MouseUpEvent()}, false, 0, FrameWait::AtOnce},
+        {"another key", {KeyDownEvent(SDLK_DOWN, 0)}, true, SDLK_DOWN, FrameWait::AtOnce},
+        {"it is held: the pass sees it again", {}, true, 0, FrameWait::Paced},
+        {"let go", {KeyUpEvent(SDLK_DOWN)}, false, 0, FrameWait::AtOnce},
+        {"nothing new again", {}, false, 0, FrameWait::Paced},
+    };
+    for (const auto& p : passes) {
+        for (const SDL_Event& event : p.events) PushEventAsKeyboard(event);
+        if (p.wait == FrameWait::Paced) {
+            turn += 1000;
+            drivenNow = turn;  // its turn has come: no real waiting
+        }
+        const uint32_t rendered = Glyphbox_RenderCount();
+        const Pass pass = LoopPass(record, repeat);
+        EXPECT_EQ(pass.key, p.key) << p.name;
+        EXPECT_EQ(pass.wait, p.wait) << p.name;
+        // The key's cell is in the very frame of the pass that took it.
+        if (p.key != 0) EXPECT_NE(Glyphbox_RenderCount(), rendered) << p.name;
+    }
+    // A key that comes while a frame waits for its turn ends that wait, and
+    // the pass that takes it shows it at once; a wake alone ends no wait.
+    drivenNow = turn + 500;
+    Vidl_Wake();
+    PushTogether({KeyDownEvent(SDLK_q, 'q')});
+    Vidl_PresentFrame();
+    EXPECT_EQ(Vidl_LastFrameWait(), FrameWait::CutShort);
+    SetKeyHeld(SDLK_q, true);
+    EXPECT_EQ(LoopPass(record, repeat).wait, FrameWait::AtOnce);
+    Vidl_LeaveLoop();
+    SetKeyHeld(SDLK_q, false);
+    SetKeyHeld(SDLK_LSHIFT, false);
+    Vidl_SetClock(nullptr);
+    Vidl_SetFrameRate(60);
+}
+
+// A tap, whether the program was waiting for it or busy, and however the
+// compat layer delivers it, is one step of a loop that shows keys at once.
+TEST_F(Events, ATapIsOneStepOfALoopShowingKeysAtOnce) {
+    const SDL_Event down = KeyDownEvent(SDLK_DOWN, 0);
+    const SDL_Event up = KeyUpEvent(SDLK_DOWN);
+    const struct {
+        const char* name;
+        bool together;  // press and release in one pump, as while busy
+        std::vector<SDL_Event> events;
+        int steps;
+    } taps[] = {
+        {"tapped while waiting", false, {down, up}, 1},
+        {"tapped while busy, repeated by the layer", true, {down, up, down, down}, 1},
+        {"two taps while busy", true, {down, up, down, up}, 2},
+    };
+    for (const auto& t : taps) {
+        ReleaseAllKeys();
+        script.clear();
+        pumped.clear();
+        framesPresented = 0;
+        if (t.together) {
+            pumped[2] = t.events;
+        } else {
+            script[2] = {t.events[0]};
+            script[3] = {t.events[1]};
+        }
+        SDL_Event record;
+        Vidl_EnterLoop(record);
+        KeyRepeat repeat = Vidl_StartKeyRepeat();
+        int steps = 0;
+        int shownAtOnce = 0;
+        for (int pass = 0; pass < 40; ++pass) {
+            // Every held key due again: a press left running would step on.
+            if (repeat.lastKey != 0) repeat.nextRepeat = SDL_GetTicks() - 1;
+            const Pass p = LoopPass(record, repeat);
+            if (p.key == SDLK_DOWN) ++steps;
+            if (p.wait == FrameWait::AtOnce) ++shownAtOnce;
+        }
+        Vidl_LeaveLoop();
+        EXPECT_EQ(steps, t.steps) << t.name;
+        EXPECT_GE(shownAtOnce, 1) << t.name;
+    }
+}

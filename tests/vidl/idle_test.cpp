@@ -131,12 +131,13 @@ bool WokenWithinFrames(int frames) {
 }
 
 TEST_F(Idle, SleepsOnlyWhenQuietAndUnchanged) {
-    // An event just taken keeps the pace.
+    // An event just taken is shown at once, and the frames after keep the pace.
     SDL_Event record;
     Vidl_EnterLoop(record);
     PushEventAsKeyboard(MouseUpEvent());
     ASSERT_EQ(Vidl_PollEvent(record), 1);
     Vidl_LeaveLoop();
+    EXPECT_EQ(PresentWait(), FrameWait::AtOnce);
     EXPECT_EQ(PresentWait(), FrameWait::Paced);
 
     BecomeQuiet();

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -287,4 +289,159 @@ TEST_F(SoundTest, WithoutAudioEveryCallReturnsAtOnce) {
     Vidl_FreeSoundBank(bank);
     Vidl_StopSounds();
     EXPECT_LT(ElapsedSince(start), 600u);
+}
+
+namespace {
+// The clock the device's rest goes by, driven by the tests: ten silent
+// seconds pass when a test says so.
+uint32_t soundNow = 0;
+uint32_t SoundClock() {
+    return soundNow;
+}
+
+// The main thread looks whether the device may rest as it presents a frame.
+void FrameAt(uint32_t now) {
+    soundNow = now;
+    Vidl_PresentFrame();
+}
+
+class RestingDevice : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        soundNow = SDL_GetTicks();
+        Vidl_SetClock(SoundClock);
+        dir = std::make_unique<TempProgramDir>();
+        folder = dir->path + "Set/";
+        fs::create_directories(folder);
+        WriteTestWav(folder + "a.wav", 441);
+        WriteTestWav(folder + "b.wav", 882);
+        WriteTestWav(dir->path + "long.wav", 22050);  // 500 ms
+    }
+    void TearDown() override {
+        Vidl_FreeSoundBank(bank);
+        SoundTest::TearDown();
+    }
+    // Plays the bank's first chunk as the menu does its voice.
+    int PlayBankChunk() {
+        if (!Vidl_SoundReady()) return -1;
+        return Mix_PlayChannelTimed(-1, bank.chunks[0], 0, -1);
+    }
+
+    std::unique_ptr<TempProgramDir> dir;
+    std::string folder;
+    SoundBank bank;
+};
+}  // namespace
+
+// Ten seconds without sound close the device; a sound, a chunk played by
+// itself or a bank loaded opens it again, in the format the loaded chunks
+// were converted to, with 16 channels.
+TEST_F(RestingDevice, ClosesAfterTenSilentSecondsAndOpensForTheNextSound) {
+    ASSERT_EQ(Vidl_SoundDeviceOpen(), 1);
+    ASSERT_EQ(Vidl_LoadSoundBank(folder, bank), 2);
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+    const uint32_t loaded = soundNow;
+
+    FrameAt(loaded + 9999);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 1) << "a moment before ten seconds";
+    FrameAt(loaded + 10000);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 0) << "ten silent seconds";
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+
+    const struct {
+        const char* name;
+        std::function<bool()> sound;
+    } openers[] = {
+        {"an effect by name",
+         [&] {
+             Vidl_PlaySound(folder + "a.wav", 1);
+             return Vidl_SoundThreadCount() == 1;
+         }},
+        {"a bank's chunk played by itself", [&] { return PlayBankChunk() >= 0; }},
+        {"a bank loaded",
+         [&] {
+             SoundBank another;
+             const bool loaded = Vidl_LoadSoundBank(folder, another) == 2;
+             Vidl_FreeSoundBank(another);
+             return loaded;
+         }},
+    };
+    for (const auto& o : openers) {
+        ASSERT_EQ(Vidl_SoundDeviceOpen(), 0) << o.name;
+        EXPECT_TRUE(o.sound()) << o.name;
+        EXPECT_EQ(Vidl_SoundDeviceOpen(), 1) << o.name;
+        int nowFrequency = 0;
+        Uint16 nowFormat = 0;
+        int nowChannels = 0;
+        EXPECT_EQ(Mix_QuerySpec(&nowFrequency, &nowFormat, &nowChannels), 1) << o.name;
+        EXPECT_EQ(nowFrequency, frequency) << o.name;
+        EXPECT_EQ(nowFormat, format) << o.name;
+        EXPECT_EQ(nowChannels, channels) << o.name;
+        EXPECT_EQ(Mix_AllocateChannels(-1), 16) << o.name;
+        // The old bank's chunks play in the device as it opened again.
+        EXPECT_GE(Mix_PlayChannelTimed(-1, bank.chunks[1], 0, -1), 0) << o.name;
+        ASSERT_TRUE(WaitFor([] { return Mix_Playing(-1) == 0; }, 2000)) << o.name;
+        const uint32_t heard = soundNow;
+        FrameAt(heard + 10000);  // reaps the effect's thread first, then rests
+        FrameAt(heard + 20000);
+        EXPECT_EQ(Vidl_SoundDeviceOpen(), 0) << o.name;
+    }
+}
+
+// Silence is counted from the end of the last sound, while a sound's thread
+// lives or a chunk plays the device stays, and a drill or the noise maker
+// keeps it open however long she thinks.
+TEST_F(RestingDevice, StaysOpenWhileAnythingPlaysOrWhileKept) {
+    ASSERT_EQ(Vidl_LoadSoundBank(folder, bank), 2);
+    Vidl_PlaySound(dir->path + "long.wav", 1);
+    const uint32_t started = soundNow;
+    ASSERT_TRUE(WaitFor([] { return Mix_Playing(-1) == 1; }, 1000));
+    FrameAt(started + 30000);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 1) << "the effect still plays";
+    ASSERT_TRUE(WaitFor([] { return Mix_Playing(-1) == 0; }, 2000));
+    FrameAt(started + 30050);  // the first look that finds silence
+    FrameAt(started + 39000);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 1) << "ten seconds from the sound's end, not its start";
+    FrameAt(started + 40100);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 0);
+
+    Vidl_KeepSoundDevice(1);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 1) << "keeping opens it";
+    Vidl_KeepSoundDevice(1);
+    Vidl_KeepSoundDevice(0);
+    FrameAt(soundNow + 600000);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 1) << "still kept once";
+    Vidl_KeepSoundDevice(0);
+    const uint32_t released = soundNow;
+    FrameAt(released + 9000);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 1) << "ten seconds from the keeping's end";
+    FrameAt(released + 10000);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 0);
+    EXPECT_GE(PlayBankChunk(), 0);
+}
+
+// A device that cannot open again is silent from then on, as a missing one
+// at start: nothing plays, nothing waits, nothing is said.
+TEST_F(RestingDevice, ADeviceThatCannotOpenAgainIsSilent) {
+    ASSERT_EQ(Vidl_LoadSoundBank(folder, bank), 2);
+    FrameAt(soundNow + 10000);
+    ASSERT_EQ(Vidl_SoundDeviceOpen(), 0);
+    // SDL starts its sound again for the next device, with a driver that is not there.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const unsigned start = NowMs();
+    Vidl_PlaySound(folder + "a.wav", 1);
+    EXPECT_EQ(Vidl_SoundThreadCount(), 0);
+    EXPECT_EQ(PlayBankChunk(), -1);
+    SoundBank another;
+    EXPECT_EQ(Vidl_LoadSoundBank(folder, another), 0);
+    EXPECT_EQ(Vidl_SoundDeviceOpen(), 0);
+    EXPECT_LT(ElapsedSince(start), 600u);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Vidl_PlaySound(folder + "a.wav", 1);
+    EXPECT_EQ(Vidl_SoundThreadCount(), 0) << "no second try";
 }
