@@ -10,6 +10,13 @@
 #      (every scored entry blinks) and for one with a grade everywhere,
 #   c) processor share of the noise maker while it waits for a key, beside
 #      a bare window that only polls its events with a sound device open,
+#   d) key to screen: keys sent through XTest to the waiting main menu
+#      (asleep: pauses of 1.2 to 1.8 s; awake: 0.3 s) and to a drill's answer
+#      box until X DAMAGE reports the window changed, beside a bare window
+#      that waits with SDL_WaitEvent and redraws on a key, in turns,
+#   e) the first sound after ten silent seconds against one with the device
+#      open, on a PulseAudio of its own (a null sink, a private
+#      XDG_RUNTIME_DIR),
 #   d) exec to the first main-menu frame beside a bare window's first frame,
 #   e) the same for the installed trainer (cmake --install into a temporary
 #      prefix, started through bin/numbolix with its own data folder) beside
@@ -21,19 +28,23 @@
 # program directory, so the user's Numbolix.ini is never touched. A benchmark,
 # not a test: it reports figures and their targets, and judges nothing.
 #
-#   tools/benchmark.sh [PART...]  (BENCH_SECONDS=20 BENCH_PAIRS=9 BENCH_ROUNDS=3 by default)
-# PART is frame, waiting, startup, installed or marks; without one, all but marks.
+#   tools/benchmark.sh [PART...]  (BENCH_SECONDS=20 BENCH_PAIRS=9 BENCH_ROUNDS=3
+#                                  BENCH_KEYS=100 BENCH_SOUNDS=40 by default)
+# PART is frame, waiting, keys, sound, startup, installed or marks; without
+# one, all but marks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(frame waiting startup installed)
+[ ${#parts[@]} -gt 0 ] || parts=(frame waiting keys sound startup installed)
 wanted() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 
 seconds=${BENCH_SECONDS:-20}
 pairs=${BENCH_PAIRS:-9}
 rounds=${BENCH_ROUNDS:-3}
+key_count=${BENCH_KEYS:-100}
+sound_count=${BENCH_SOUNDS:-40}
 width=1280
 height=1000
 
@@ -41,17 +52,21 @@ tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMBOLIX_TESTS=ON >/dev/null
 # Everything the installed part installs, and the bench programs.
 cmake --build build -j"$(nproc)" --target numbolix numbolix-passwd numbolix-report runtime_data \
-    bare_window first_frame_timer frame_bench >/dev/null
+    bare_window first_frame_timer frame_bench key_latency first_sound >/dev/null
 
 work=$(mktemp -d /tmp/numbolix-bench.XXXXXX)
 xvfb_pid=
 program_pid=
+bare_pid=
+pulse_pid=
 cleanup() {
     if wanted marks; then
         perf probe -q -d 'probe_numbolix:*' -d 'probe_libSDL:*' -d 'probe_libSDL_mixer:*' \
             2>/dev/null || true
     fi
     if [ -n "$program_pid" ]; then kill -9 "$program_pid" 2>/dev/null || true; fi
+    if [ -n "$bare_pid" ]; then kill "$bare_pid" 2>/dev/null || true; fi
+    if [ -n "$pulse_pid" ]; then kill "$pulse_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -124,6 +139,8 @@ stop_program() {
     wait "$program_pid" 2>/dev/null || true
     program_pid=
 }
+# The given percentile of the numbers on standard input (nearest rank).
+percentile() { sort -n | awk -v p="$1" '{ v[NR] = $1 } END { if (NR == 0) { print "-"; exit } r = int(NR * p / 100 + 0.999999); if (r < 1) r = 1; print v[r] }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # The summary's columns: what, ours, libtcod's, the floor's, the target.
@@ -172,12 +189,33 @@ for cells in 400 1; do
 done
 fi
 
+# A player with a grade for every scored activity, whose menu has nothing
+# that blinks: the scored entries are those above the menu's first gap of a
+# new player's menu.
+scored_entries() {
+    awk -F'█' 'NF >= 3 { t = $2; gsub(/^ +| +$/, "", t); if (t != "") { seen = 1; print t } else if (seen) exit }' "$1"
+}
+make_graded_player() {
+    grep -q '^\[HIGHSCORE_GRADED\]' "$prog/Numbolix.ini" && return 0
+    if [ ! -s "$work/menu.txt" ]; then
+        start_program NEWKID || { echo "benchmark: the main menu did not appear" >&2; exit 1; }
+        sleep 1
+        cp "$screen" "$work/menu.txt"
+        stop_program
+    fi
+    {
+        echo "[HIGHSCORE_GRADED]"
+        scored_entries "$work/menu.txt" | tr '[:lower:]' '[:upper:]' | sed 's/$/_GRADE=1/'
+    } >>"$prog/Numbolix.ini"
+}
+
 # b) main menu waiting, c) the noise maker waiting
 if wanted waiting; then
 echo "## Waiting"
 echo
 start_program NEWKID || { echo "benchmark: the main menu did not appear" >&2; exit 1; }
-sleep 2
+# Ten silent seconds close the sound device; the menus are measured after.
+sleep 12
 cp "$screen" "$work/menu.txt"
 read -r blink_cpu blink_x < <(cpu_share "$program_pid")
 
@@ -192,17 +230,9 @@ if wait_for_screen "KRACH MACHEN"; then
 fi
 stop_program
 
-# A player with a grade for every scored activity, whose menu has nothing
-# that blinks: the scored entries are those above the menu's first gap.
-scored_entries() {
-    awk -F'█' 'NF >= 3 { t = $2; gsub(/^ +| +$/, "", t); if (t != "") { seen = 1; print t } else if (seen) exit }' "$1"
-}
-{
-    echo "[HIGHSCORE_GRADED]"
-    scored_entries "$work/menu.txt" | tr '[:lower:]' '[:upper:]' | sed 's/$/_GRADE=1/'
-} >>"$prog/Numbolix.ini"
+make_graded_player
 start_program GRADED || { echo "benchmark: the main menu did not appear" >&2; exit 1; }
-sleep 2
+sleep 12
 read -r menu_cpu menu_x < <(cpu_share "$program_pid")
 stop_program
 
@@ -215,20 +245,125 @@ floor_cpu=$(SDL12COMPAT_OPENGL_SCALING=0 build/tests/bench/bare_window --paced "
 wait_cpu=$(SDL12COMPAT_OPENGL_SCALING=0 build/tests/bench/bare_window --waiting "$seconds" "$width" \
     "$height" 2>/dev/null || echo "-")
 
-echo "Processor time over ${seconds} s in % of one core, window ${width}×${height}, MAX_FPS 60."
+echo "Processor time over ${seconds} s in % of one core, window ${width}×${height}, MAX_FPS 60;"
+echo "the menus from 12 s after they appeared, once ten silent seconds have closed the sound device"
+echo "(the noise maker keeps it open)."
 echo
 echo "| screen, waiting | program | X server | target (program) |"
 echo "|---|---:|---:|---:|"
-echo "| main menu, new player (every scored entry blinks) | $blink_cpu % | $blink_x % | ≤ 1 % |"
-echo "| main menu, a grade everywhere (nothing blinks) | $menu_cpu % | $menu_x % | |"
-echo "| noise maker | $noise_cpu % | $noise_x % | ≤ 1 % |"
+echo "| main menu, new player (every scored entry blinks), device closed | $blink_cpu % | $blink_x % | ≤ 0.5 % |"
+echo "| main menu, a grade everywhere (nothing blinks), device closed | $menu_cpu % | $menu_x % | |"
+echo "| noise maker, device open | $noise_cpu % | $noise_x % | ≤ 0.5 % |"
 echo "| floor: clear + swap of an empty window, 60 a second | $floor_cpu % | | |"
 echo "| floor: a bare window that only polls events 60 times a second, sound device open | $wait_cpu % | | |"
 echo
 floors="$floor_cpu % (only polling: $wait_cpu %)"
-row "main menu waiting, new player (blinking), CPU" "$blink_cpu %" "-" "$floors" "≤ 1 % of one core"
-row "main menu waiting, a grade everywhere, CPU" "$menu_cpu %" "-" "$floors" ""
-row "noise maker waiting, CPU" "$noise_cpu %" "-" "$floors" "≤ 1 % of one core"
+row "main menu waiting, new player (blinking), device closed, CPU" "$blink_cpu %" "-" "$floors" \
+    "≤ 0.5 % of one core"
+row "main menu waiting, a grade everywhere, device closed, CPU" "$menu_cpu %" "-" "$floors" ""
+row "noise maker waiting, CPU" "$noise_cpu %" "-" "$floors" "≤ 0.5 % of one core"
+fi
+
+# d) key to screen, ours and the bare window's in turns (tests/bench/key_latency.cpp)
+if wanted keys; then
+echo "## Key to screen"
+echo
+make_graded_player
+frames="$work/frames.log"
+rm -f "$frames"
+# The graded menu: nothing blinks, so every change is the key's.
+NUMBOLIX_FRAME_LOG="$frames" start_program GRADED ||
+    { echo "benchmark: the main menu did not appear" >&2; exit 1; }
+SDL12COMPAT_OPENGL_SCALING=0 "$bare" --keys "$width" "$height" >/dev/null 2>&1 &
+bare_pid=$!
+timeout 10 xdotool search --sync --name '^bare window$' >/dev/null 2>&1 ||
+    { echo "benchmark: the bare window did not appear" >&2; exit 1; }
+# NAME GAP_MIN GAP_MAX AREA KEYSYM...: a run of $key_count keys to each window.
+key_run() {
+    build/tests/bench/key_latency "Numbolix " "bare window" "$key_count" "$2" "$3" "$4" "${@:5}" \
+        --log "$frames" >"$work/keys-$1.txt"
+}
+key_run asleep 1200 1800 1 Down Up
+key_run awake 300 300 1 Down Up
+# Return opens the menu's first entry, a drill, whose answer box has a
+# blinking cursor: a change of ours counts when it covers more than a cell
+# (16 × 20 pixels), as a typed digit and the moved cursor do.
+timeout 10 xdotool search --sync --name '^Numbolix $' windowraise windowfocus --sync >/dev/null 2>&1 || true
+xdotool key Return
+wait_for_screen "Aufgabe" || { echo "benchmark: the drill did not open" >&2; exit 1; }
+sleep 1
+key_run drill 300 600 321 1 BackSpace
+kill "$bare_pid" 2>/dev/null || true
+wait "$bare_pid" 2>/dev/null || true
+bare_pid=
+stop_program
+
+# FILE WHO STATE: milliseconds of the matching keys ("" state: any).
+key_times() { awk -v w="$2" -v s="$3" '$1 == w && $2 != "miss" && (s == "" || $3 == s) { print $2 }' "$1"; }
+echo "Milliseconds from the key sent (XTest) to the window's change (X DAMAGE), ${width}×${height},"
+echo "$key_count keys to each window per run, in blocks of 10 in turns; a key of ours counts as"
+echo "asleep when it ended the trainer's sleep (NUMBOLIX_FRAME_LOG). Misses: no change within 2 s."
+echo
+echo "| run | Numbolix keys (state) | median | p90 | bare window median | p90 | median ratio | p90 ratio | target |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+key_row() {
+    local file="$work/keys-$1.txt" what=$2 state=$3 om o9 bm b9 n misses
+    om=$(key_times "$file" ours "$state" | median)
+    o9=$(key_times "$file" ours "$state" | percentile 90)
+    bm=$(key_times "$file" bare "" | median)
+    b9=$(key_times "$file" bare "" | percentile 90)
+    n=$(key_times "$file" ours "$state" | wc -l)
+    misses=$(awk '$2 == "miss"' "$file" | wc -l)
+    echo "| $what | $n ${state:-all} (asleep $(awk '$1 == "ours" && $3 == "asleep"' "$file" | wc -l), misses $misses) | $om | $o9 | $bm | $b9 | $(ratio_of "$om" "$bm" 2) | $(ratio_of "$o9" "$b9" 2) | ≤ 1.3 / ≤ 1.5 |"
+    row "key to screen, $what, median / p90" "$om / $o9 ms ($(ratio_of "$om" "$bm" 2) / $(ratio_of "$o9" "$b9" 2) × bare)" "-" \
+        "bare window, SDL_WaitEvent: $bm / $b9 ms" "≤ 1.3 × / ≤ 1.5 × bare"
+}
+key_row asleep "waiting menu asleep (pauses 1.2–1.8 s)" asleep
+key_row awake "waiting menu awake (pauses 0.3 s)" awake
+key_row drill "drill's answer box (pauses 0.3–0.6 s)" ""
+echo
+fi
+
+# e) the first sound after a long silence, on a PulseAudio of its own
+if wanted sound; then
+echo "## First sound after a silence"
+echo
+command -v pulseaudio >/dev/null || { echo "benchmark: sound needs pulseaudio" >&2; exit 1; }
+runtime="$work/pulse-runtime"
+mkdir -p "$runtime" "$work/pulse-home"
+chmod 700 "$runtime"
+XDG_RUNTIME_DIR="$runtime" HOME="$work/pulse-home" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --disallow-exit -L module-null-sink -L module-native-protocol-unix >"$work/pulse.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 100); do
+    [ -S "$runtime/pulse/native" ] && break
+    sleep 0.1
+done
+[ -S "$runtime/pulse/native" ] || { echo "benchmark: PulseAudio did not start" >&2; cat "$work/pulse.log" >&2; exit 1; }
+XDG_RUNTIME_DIR="$runtime" HOME="$work/pulse-home" PULSE_SERVER="unix:$runtime/pulse/native" \
+    SDL_AUDIODRIVER=pulseaudio build/tests/bench/first_sound "$sound_count" >"$work/sound.txt" ||
+    { echo "benchmark: first_sound failed" >&2; exit 1; }
+kill "$pulse_pid" 2>/dev/null || true
+wait "$pulse_pid" 2>/dev/null || true
+pulse_pid=
+sound_times() { awk -v w="$1" '$1 == w && $2 >= 0 { print $2 }' "$work/sound.txt"; }
+om=$(sound_times open | median)
+o95=$(sound_times open | percentile 95)
+cm=$(sound_times closed | median)
+c95=$(sound_times closed | percentile 95)
+later=$(awk -v c="$c95" -v o="$o95" 'BEGIN { if (c != "-" && o != "-") printf "%.1f", c - o; else print "-" }')
+echo "Milliseconds from playing an effect to its first mixed samples, PulseAudio with a null sink,"
+echo "$sound_count of each in turns; closed: after ten silent seconds (a driven clock) closed the device."
+echo
+echo "| device | median | p95 |"
+echo "|---|---:|---:|"
+echo "| open | $om | $o95 |"
+echo "| closed, opened by the sound | $cm | $c95 |"
+echo
+echo "The first sound after a silence starts $later ms later at the 95th percentile (target ≤ 60 ms)."
+echo
+row "first sound after 10 s of silence, p95" "$c95 ms (+$later ms)" "-" "device open: $o95 ms" \
+    "≤ 60 ms later than open"
 fi
 
 # d) start-up, interleaved: ours, the bare window as SDL 1.2 sets it up, and

@@ -26,7 +26,8 @@ run_packages=(
 # licence), the install check and the data tools; setxkbmap and the layouts
 # give a test a German keyboard; chromium renders the learning report,
 # xdg-utils opens it; python3's csv module reads its table back; time
-# measures its benchmark.
+# measures its benchmark. The trainer's benchmark times keys to the screen
+# by X DAMAGE and its first sound after a silence against a real PulseAudio.
 dev_packages=(
   xvfb xauth x11-utils xdotool libxtst-dev x11-xkb-utils xkb-data
   libgtest-dev libbenchmark-dev
@@ -34,6 +35,7 @@ dev_packages=(
   xfonts-terminus-dos espeak-ng sox imagemagick
   desktop-file-utils appstream libtcod-dev libclang-rt-dev llvm
   chromium xdg-utils python3 time
+  libxdamage-dev pulseaudio
 )
 
 # The Debian package: dpkg-buildpackage with debhelper, and lintian.

@@ -14,6 +14,9 @@
 //       one frame, then for that long only what a waiting program cannot
 //       leave out: events polled 60 times a second and a sound device open
 //       (silence); prints the processor share as --paced does
+//   bare_window --keys WIDTH HEIGHT
+//       titled "bare window": waits with SDL_WaitEvent and, on each key,
+//       clears (to another grey) and swaps the whole window; until closed
 #include <GL/gl.h>
 #include <SDL.h>
 
@@ -112,6 +115,26 @@ int Waiting(double seconds, int width, int height) {
     return 0;
 }
 
+// Key to screen's floor: SDL 1.2's own wait (sdl12-compat polls every
+// 10 ms inside it) and a whole new picture for each key.
+int Keys(int width, int height) {
+    if (!OpenWindow(width, height)) return 1;
+    SDL_WM_SetCaption("bare window", nullptr);
+    Frame();
+    float grey = 0;
+    SDL_Event event;
+    while (SDL_WaitEvent(&event)) {
+        if (event.type == SDL_QUIT) break;
+        if (event.type != SDL_KEYDOWN) continue;
+        grey = grey > 0.5f ? 0.1f : 0.9f;
+        glClearColor(grey, grey, grey, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapBuffers();
+    }
+    SDL_Quit();
+    return 0;
+}
+
 int FirstFrame(int width, int height, const std::string& marker) {
     if (!OpenWindow(width, height)) return 1;
     glClear(GL_COLOR_BUFFER_BIT);
@@ -144,11 +167,15 @@ int main(int argc, char* argv[]) {
     if (argc == 5 && std::strcmp(argv[1], "--waiting") == 0) {
         return Waiting(std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     }
+    if (argc == 4 && std::strcmp(argv[1], "--keys") == 0) {
+        return Keys(std::atoi(argv[2]), std::atoi(argv[3]));
+    }
     if (argc == 4) return FirstFrame(std::atoi(argv[1]), std::atoi(argv[2]), argv[3]);
     std::fprintf(stderr,
                  "usage: bare_window WIDTH HEIGHT MARKER_FILE\n"
                  "       bare_window --frames N WIDTH HEIGHT\n"
                  "       bare_window --paced SECONDS WIDTH HEIGHT\n"
-                 "       bare_window --waiting SECONDS WIDTH HEIGHT\n");
+                 "       bare_window --waiting SECONDS WIDTH HEIGHT\n"
+                 "       bare_window --keys WIDTH HEIGHT\n");
     return 2;
 }
