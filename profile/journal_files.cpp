@@ -26,16 +26,16 @@ namespace {
 // the append looks at the file's last byte.
 constexpr int kJournalFlags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
-// The journal opened, made when missing; `made` says that its name is new
-// and its folder still has to be synced. Opening without O_CREAT first lets
-// every later append pass the folder sync.
-int OpenJournal(const std::string& path, bool& made) {
-    made = false;
+// The journal opened, made when missing and its folder synced then.
+// Opening without O_CREAT first lets every later append pass the folder sync.
+int OpenJournal(const std::string& path) {
     int fd = open(path.c_str(), kJournalFlags);
     if (fd >= 0 || errno != ENOENT) return fd;
     fd = open(path.c_str(), kJournalFlags | O_CREAT | O_EXCL, 0600);
     if (fd >= 0) {
-        made = true;
+        // The new name is made durable before any line goes in, so a line
+        // whose fdatasync returned is never lost with its file's name.
+        Platform_SyncFolder(path.substr(0, path.rfind('/') + 1));
         return fd;
     }
     // Made by someone else in between.
@@ -54,8 +54,7 @@ bool EndsWithLineEnd(int fd, off_t size) {
 }  // namespace
 
 int AppendJournalLine(const std::string& path, const std::string& text) {
-    bool made = false;
-    const int fd = OpenJournal(path, made);
+    const int fd = OpenJournal(path);
     if (fd < 0) return 0;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -72,8 +71,6 @@ int AppendJournalLine(const std::string& path, const std::string& text) {
         // Nothing more can be done; the caller reports the failure.
     }
     const bool closed = close(fd) == 0;
-    // A new journal's name lasts a power cut only once its folder is synced.
-    if (made && written) Platform_SyncFolder(path.substr(0, path.rfind('/') + 1));
     return written && closed ? 1 : 0;
 }
 
