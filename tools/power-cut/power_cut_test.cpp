@@ -105,13 +105,15 @@ struct Screen {
     }
     // Closes the boxes after a result until the menu is back.
     bool BackToMenu() {
-        for (int boxes = 0; boxes < 6; ++boxes) {
-            if (Shows("HALLO ", 1500ms) && Text().find("ERGEBNIS") == std::string::npos &&
-                Text().find("Gespeichert!") == std::string::npos)
-                return true;
+        static const char* const kBoxes[] = {"ERGEBNIS", "NEUER REKORD", "HINWEIS", "Gespeichert!"};
+        for (int presses = 0; presses < 8; ++presses) {
+            bool box = false;
+            for (const char* title : kBoxes) box = box || Text().find(title) != std::string::npos;
+            if (!box) return Shows("HALLO ");
             program.Key("Return");
+            std::this_thread::sleep_for(700ms);
         }
-        return Shows("HALLO ");
+        return false;
     }
 };
 
@@ -197,6 +199,8 @@ bool Diary(Screen& s, const std::function<void(const char*)>& mark,
            const std::vector<const char*>& texts) {
     for (const char* text : texts) {
         if (!s.Choose("In das Tagebuch schreiben") || !s.Shows("Schreibe etwas")) return false;
+        // The input box drops keys that come before its key loop runs.
+        std::this_thread::sleep_for(300ms);
         s.program.Key(KeysFor(text) + " Return");
         if (!s.Shows("Gespeichert!")) return false;
         mark("Gespeichert!");
@@ -283,7 +287,7 @@ Outcome RunPlay(Layout layout, const PlayFn& play, const char* plant = nullptr, 
         }
         EXPECT_TRUE(s.Shows("HALLO ")) << s.Text() << program.Stderr();
         EXPECT_TRUE(play(s, mark)) << s.Text() << program.Stderr();
-        EXPECT_EQ(EndBySignal(program), 0) << program.Stderr();
+        EXPECT_EQ(EndBySignal(program), 0) << program.Stderr() << s.Text();
     }
     std::vector<power_cut::Op> ops;
     std::string problem;
