@@ -13,16 +13,13 @@
 # scaling, which copies the whole window once more at each swap.
 # Usage: tools/bench-frame.sh [rounds, default 3] [frames per run, default 300] [cells, default 400]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
+source "$(dirname "$0")/lib.sh"
 rounds=${1:-3}
 frames=${2:-300}
 cells=${3:-400}
 
 # The bench programs live with the tests.
-if [ ! -f "$build/CMakeCache.txt" ] || ! grep -q '^NUMBOLIX_TESTS:BOOL=ON' "$build/CMakeCache.txt"; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMBOLIX_TESTS=ON >/dev/null
-fi
+build_folder bench
 targets=(frame_bench bare_window)
 if pkg-config --exists libtcod sdl2; then
   targets+=(tcod_frame_bench)
@@ -37,8 +34,8 @@ if [ -x "$build/tests/tcod_frame_bench" ] && pkg-config --exists libtcod sdl2; t
 fi
 
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
+on_exit rm -f "$results"
+with_xvfb bash -c '
   set -e
   rounds=$1 frames=$2 cells=$3 ours=$4 floor=$5 tcod=$6
   run() {

@@ -5,20 +5,17 @@
 # protocol lines each, every child in a data folder of her own
 # (tools/report-sample.sh), one report and its CSV per run. Prints each
 # run's wall time and peak memory, their medians and the processor.
-# Builds numbolix-report into build/ (a release build) if needed.
+# Builds numbolix-report into build/ (tools/lib.sh's release build).
 # Usage: tools/bench-report.sh [RUNS, default 5] [CHILDREN, default 30] [LINES, default 10000]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
+source "$(dirname "$0")/lib.sh"
 runs=${1:-5} children=${2:-30} lines=${3:-10000}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DNUMBOLIX_TESTS=OFF >/dev/null
-fi
+build_folder release
 cmake --build "$build" --target numbolix-report -j2 >/dev/null
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 tools/report-sample.sh "$work/children" "$children" "$lines"
 echo "processor: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)," \
   "$(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -23,9 +23,10 @@
 #      the build tree's program folder,
 #   f) only when named ("marks"; root and perf): where the start-up's
 #      milliseconds go, by uprobes on each step from exec to the menu frame.
-# Builds what it needs (build/, RelWithDebInfo) and runs everything on a
-# private Xvfb (1280x1024x24) with SDL's dummy sound device, in a copy of the
-# program directory, so the user's Numbolix.ini is never touched. A benchmark,
+# Builds what it needs (build-bench/, tools/lib.sh's bench build) and runs
+# everything on a private Xvfb (1280x1024x24) with SDL's dummy sound device,
+# in a copy of the program directory, so the user's Numbolix.ini is never
+# touched. A benchmark,
 # not a test: it reports figures and their targets, and judges nothing.
 #
 #   tools/benchmark.sh [PART...]  (BENCH_SECONDS=20 BENCH_PAIRS=9 BENCH_ROUNDS=3
@@ -33,7 +34,7 @@
 # PART is frame, waiting, keys, sound, startup, installed or marks; without
 # one, all but marks.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 root=$(pwd)
 
 parts=("$@")
@@ -49,13 +50,12 @@ width=1280
 height=1000
 
 tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMBOLIX_TESTS=ON >/dev/null
+build_folder bench
 # Everything the installed part installs, and the bench programs.
-cmake --build build -j"$(nproc)" --target numbolix numbolix-passwd numbolix-report runtime_data \
+cmake --build "$build" -j"$(nproc)" --target numbolix numbolix-passwd numbolix-report runtime_data \
     bare_window first_frame_timer frame_bench key_latency first_sound >/dev/null
 
 work=$(mktemp -d /tmp/numbolix-bench.XXXXXX)
-xvfb_pid=
 program_pid=
 bare_pid=
 pulse_pid=
@@ -67,31 +67,18 @@ cleanup() {
     if [ -n "$program_pid" ]; then kill -9 "$program_pid" 2>/dev/null || true; fi
     if [ -n "$bare_pid" ]; then kill "$bare_pid" 2>/dev/null || true; fi
     if [ -n "$pulse_pid" ]; then kill "$pulse_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }
-trap cleanup EXIT
+on_exit cleanup
 
-# A private X server. -noreset: a desktop's server always has other clients
-# and never resets between two programs; a lone Xvfb would, and the next
-# program would wait for the reset.
-display=90
-while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X${display}" ] && break
-    sleep 0.1
-done
-[ -e "/tmp/.X11-unix/X${display}" ] || { echo "benchmark: Xvfb did not start" >&2; exit 1; }
+# A private X server (the processor shares count its time too).
+start_xvfb
+xvfb_pid=$numbolix_xvfb_pid
 
 # The program directory copy with the run's settings.
 prog="$work/prog"
-cp -r build/runtime "$prog"
+cp -r "$build"/runtime "$prog"
 set_key() { sed -i "s/^$1=[^#]*/$1=$2 /" "$prog/Numbolix.ini"; }
 set_key RESOLUTION_X "$width"
 set_key RESOLUTION_Y "$height"
@@ -158,8 +145,8 @@ echo
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), Xvfb 1280x1024x24"
 echo
 
-timer=build/tests/bench/first_frame_timer
-bare=build/tests/bench/bare_window
+timer=$build/tests/bench/first_frame_timer
+bare=$build/tests/bench/bare_window
 
 # a) changed frames
 if wanted frame; then
@@ -238,11 +225,11 @@ stop_program
 
 # The floor: clear and swap an empty window of the same size 60 times a
 # second, set up as ours is (without the compat layer's OpenGL scaling).
-floor_cpu=$(SDL12COMPAT_OPENGL_SCALING=0 build/tests/bench/bare_window --paced "$seconds" "$width" \
+floor_cpu=$(SDL12COMPAT_OPENGL_SCALING=0 "$build"/tests/bench/bare_window --paced "$seconds" "$width" \
     "$height" 2>/dev/null || echo "-")
 # What no waiting program leaves out: a window that only polls its events 60
 # times a second, with a sound device open, as the trainer's is.
-wait_cpu=$(SDL12COMPAT_OPENGL_SCALING=0 build/tests/bench/bare_window --waiting "$seconds" "$width" \
+wait_cpu=$(SDL12COMPAT_OPENGL_SCALING=0 "$build"/tests/bench/bare_window --waiting "$seconds" "$width" \
     "$height" 2>/dev/null || echo "-")
 
 echo "Processor time over ${seconds} s in % of one core, window ${width}×${height}, MAX_FPS 60;"
@@ -280,7 +267,7 @@ timeout 10 xdotool search --sync --name '^bare window$' >/dev/null 2>&1 ||
     { echo "benchmark: the bare window did not appear" >&2; exit 1; }
 # NAME GAP_MIN GAP_MAX AREA KEYSYM...: a run of $key_count keys to each window.
 key_run() {
-    build/tests/bench/key_latency "Numbolix " "bare window" "$key_count" "$2" "$3" "$4" "${@:5}" \
+    "$build"/tests/bench/key_latency "Numbolix " "bare window" "$key_count" "$2" "$3" "$4" "${@:5}" \
         --log "$frames" >"$work/keys-$1.txt"
 }
 key_run asleep 1200 1800 1 Down Up
@@ -342,7 +329,7 @@ for _ in $(seq 100); do
 done
 [ -S "$runtime/pulse/native" ] || { echo "benchmark: PulseAudio did not start" >&2; cat "$work/pulse.log" >&2; exit 1; }
 XDG_RUNTIME_DIR="$runtime" HOME="$work/pulse-home" PULSE_SERVER="unix:$runtime/pulse/native" \
-    SDL_AUDIODRIVER=pulseaudio build/tests/bench/first_sound "$sound_count" >"$work/sound.txt" ||
+    SDL_AUDIODRIVER=pulseaudio "$build"/tests/bench/first_sound "$sound_count" >"$work/sound.txt" ||
     { echo "benchmark: first_sound failed" >&2; exit 1; }
 kill "$pulse_pid" 2>/dev/null || true
 wait "$pulse_pid" 2>/dev/null || true
@@ -424,7 +411,7 @@ if wanted installed; then
 echo
 echo "## Installed start-up"
 echo
-cmake --install build --prefix "$work/prefix" >/dev/null
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
 mkdir -p "$work/prefix/etc/numbolix" "$work/home"
 cp "$prog/Numbolix.ini" "$work/prefix/etc/numbolix/Numbolix.ini"
 export HOME="$work/home"

@@ -12,19 +12,17 @@
 # under nice -n 19 on a busy machine a default-cost password hash alone can
 # take seconds).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 source=$PWD/tests/fuzz
 seconds=${1:-600}
 shift || true
 only=" $* "
 timeout=${NUMBOLIX_FUZZ_TIMEOUT:-60}
-build=${NUMBOLIX_FUZZ_BUILD:-build-fuzz}
 default_work=/dev/shm/numbolix-fuzz
 [ -d /dev/shm ] && [ -w /dev/shm ] || default_work=/tmp/numbolix-fuzz
 work=${NUMBOLIX_FUZZ_WORK:-$default_work}
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DNUMBOLIX_FUZZ=ON -DNUMBOLIX_SANITIZE=ON \
-    -DNUMBOLIX_TESTS=ON >/dev/null
+build_folder fuzz
 cmake --build "$build" -j"$(nproc)" --target fuzz
 build=$(realpath "$build")
 

@@ -11,15 +11,19 @@
 # Installing is the only step that needs root: as an ordinary user it names
 # the missing packages and installs them through sudo.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-# Building and running: compiler, CMake, SDL 1.2 with its libraries, OpenGL,
-# zlib (the font tool) and libcrypt (the name-change password).
-run_packages=(
-  build-essential cmake pkgconf zlib1g-dev libcrypt-dev
-  libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
-  libsdl-ttf2.0-dev libsdl-gfx1.2-dev
-  libgl1-mesa-dev libgl1-mesa-dri libx11-dev libxext-dev
-)
+# Building and running: debian/control's Build-Depends, the one list of the
+# build packages (CMake, SDL 1.2 with its libraries, OpenGL, zlib for the
+# font tool, libcrypt for the name-change password), without debhelper's
+# (the package build's, below); then the compiler and the OpenGL drivers
+# that running needs.
+mapfile -t build_depends < <(
+  sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' debian/control |
+    tr ',' '\n' | sed 's/([^)]*)//g; s/\[[^]]*\]//g; s/^[[:space:]]*//; s/[[:space:]]*$//' |
+    grep -v -e '^$' -e '^debhelper')
+[ ${#build_depends[@]} -gt 0 ] || { echo "install-deps: no Build-Depends in debian/control" >&2; exit 1; }
+run_packages=(build-essential "${build_depends[@]}" libgl1-mesa-dev libgl1-mesa-dri)
 
 # Tests, the sanitizer build (llvm: its symbolizer names the frames of a
 # report), fuzzing, lint (git lists its files, licensecheck reads their

@@ -8,21 +8,21 @@
 # not match the protocol), journal lines cut short (torn), and temporary
 # files still there after the next start's cleanup (stray).
 #
-# Usage: tools/kill-campaign.sh N [build directory]
+# Usage: tools/kill-campaign.sh N [build directory, default tools/lib.sh's release build]
 # Each round starts on a fresh copy of data/Numbolix.ini, runs save-loop
 # (evaluations, diary lines, run counts, all through the real code), sends
 # SIGKILL 0 to 200 ms after it started saving, then runs the start-up cleanup and the checks.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 rounds=${1:?usage: tools/kill-campaign.sh N [build directory]}
-build=${2:-build}
+if [ -n "${2:-}" ]; then build=$2; else build_folder release; fi
 
 # Up to date with the sources before the first kill.
 cmake --build "$build" --target save-loop >/dev/null
 loop=$build/tools/save-loop
 shipped=data/Numbolix.ini
 work=$(mktemp -d "${TMPDIR:-/tmp}/kill-campaign-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 
 corrupt=0 halfsaved=0 torn=0 stray=0 bad_rounds=0
 for ((round = 1; round <= rounds; round++)); do

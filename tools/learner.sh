@@ -7,13 +7,10 @@
 # prints the same figures. One line per learner, then the figures.
 # Usage: tools/learner.sh [learners, default 200] [first seed, default 1]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
+source "$(dirname "$0")/lib.sh"
 learners=${1:-200}
 seed=${2:-1}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+build_folder release
 cmake --build "$build" --target simulated-learner -j2 >/dev/null
 "$build/tools/simulated-learner" "$learners" "$seed"

@@ -4,10 +4,13 @@
 # Checks our own code: every dependency points down the module order, Debian's
 # licensecheck finds GPL-3.0-or-later in every source, script, CMake file and
 # manual page, and clang-format, clang-tidy and cppcheck must find nothing.
-# Usage: tools/lint.sh <build directory with compile_commands.json>
+# Usage: tools/lint.sh [build directory with compile_commands.json, default
+# build-asan: tools/test.sh's, which knows the tests and the fuzz targets]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
+source "$(dirname "$0")/lib.sh"
+build=${1:-build-asan}
+work=$(mktemp -d)
+on_exit rm -rf "$work"
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 [ ${#sources[@]} -gt 0 ] || exit 0
@@ -36,7 +39,15 @@ clang-format --dry-run -Werror "${sources[@]}"
 
 mapfile -t units < <(git ls-files '*.cpp')
 echo "clang-tidy: ${#units[@]} files"
-printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
+# Its findings go to standard output; standard error holds what stopped it
+# (a unit that does not compile, a missing compile command) among counts of
+# the warnings it filtered: the counts are dropped, the rest is shown.
+tidy=0
+printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
+    2>"$work/clang-tidy.stderr" || tidy=1
+grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' "$work/clang-tidy.stderr" >&2 ||
+    true
+[ "$tidy" -eq 0 ] || { echo "lint: clang-tidy failed" >&2; exit 1; }
 
 echo "cppcheck"
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \

@@ -5,10 +5,7 @@
 # Terminus PCF fonts (package xfonts-terminus-dos). The result is the same
 # byte for byte on every run; commit it when it changed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" >/dev/null
-fi
+source "$(dirname "$0")/lib.sh"
+build_folder release
 cmake --build "$build" --target make-fonts -j2 >/dev/null
 "$build/tools/make-fonts" data "$@"

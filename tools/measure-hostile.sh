@@ -3,16 +3,15 @@
 # Licensed under the GNU GPL version 3 or later.
 # Times the answers to hostile settings and data files on the built program:
 # no display, /dev/zero as palettes, a FIFO as font, and one password check per
-# kind of stored hash. Usage: tools/measure-hostile.sh [build directory]
+# kind of stored hash.
+# Usage: tools/measure-hostile.sh [build directory, default tools/lib.sh's bench build]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build}")
+source "$(dirname "$0")/lib.sh"
+if [ -n "${1:-}" ]; then build=$1; else build_folder bench; fi
+build=$(realpath "$build")
 work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
+on_exit rm -rf "$work"
+start_xvfb
 
 now() { date +%s%N; }
 ms() { echo $((($(now) - $1) / 1000000)); }

@@ -3,21 +3,20 @@
 # Licensed under the GNU GPL version 3 or later.
 # Measures how long the trainer takes to refuse an oversized Numbolix.ini
 # (a copy of the run-time tree with a settings file of SIZE_MB megabytes of
-# real keys), and its peak memory meanwhile. Needs a built tree (build/runtime)
-# and an X display or xvfb-run.
+# real keys), and its peak memory meanwhile, on a private X server. Builds
+# the trainer into tools/lib.sh's release build.
 # Usage: tools/measure-settings-size.sh [SIZE_MB] [RUNS]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
+source "$(dirname "$0")/lib.sh"
+start_xvfb
 size_mb=${1:-50}
 runs=${2:-5}
-runtime=build/runtime
-[ -x "$runtime/numbolix" ] || { echo "build the numbolix target first" >&2; exit 1; }
+build_folder release
+cmake --build "$build" --target numbolix runtime_data -j2 >/dev/null
+runtime=$build/runtime
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 cp -r "$runtime/." "$work/"
 # Score keys as the trainer writes them, until the file has the wanted size.
 python3 - "$work/Numbolix.ini" "$size_mb" <<'PY'

@@ -9,7 +9,7 @@
 # informational notes are printed. Runs as an ordinary user (missing build
 # packages are installed through sudo, as tools/install-deps.sh does).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 tools/install-deps.sh package
 

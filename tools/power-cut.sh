@@ -6,8 +6,7 @@
 # crash state, not on a sample. The test command runs the short one.
 #   tools/power-cut.sh [build directory]     (default build-asan)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build-asan}
+source "$(dirname "$0")/lib.sh"
+if [ -n "${1:-}" ]; then build=$1; else build_folder asan; fi
 cmake --build "$build" --target power_cut_test power_cut_recorder numbolix >/dev/null
-NUMBOLIX_POWER_CUT=full xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-    "$build/tests/power_cut_test"
+NUMBOLIX_POWER_CUT=full with_xvfb "$build/tests/power_cut_test"

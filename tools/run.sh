@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Licensed under the GNU GPL version 3 or later.
-# Builds the trainer and starts it on its run-time tree (build/runtime).
+# Builds the trainer and starts it on its run-time tree (build/runtime,
+# tools/lib.sh's release build).
 # Arguments are handed on: a single name starts the trainer for that child.
 # Run it as an ordinary user; only missing packages need root (through sudo).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 # A child's program never runs with every right on the machine.
 if [ "$(id -u)" -eq 0 ] && [ "${NUMBOLIX_ALLOW_ROOT:-0}" != 1 ]; then
@@ -16,6 +17,6 @@ if [ "$(id -u)" -eq 0 ] && [ "${NUMBOLIX_ALLOW_ROOT:-0}" != 1 ]; then
 fi
 
 tools/install-deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMBOLIX_TESTS=OFF
-cmake --build build -j"$(nproc)" --target numbolix numbolix-passwd runtime_data
-exec build/runtime/numbolix "$@"
+build_folder release
+cmake --build "$build" -j"$(nproc)" --target numbolix numbolix-passwd runtime_data
+exec "$build/runtime/numbolix" "$@"

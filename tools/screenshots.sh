@@ -9,27 +9,22 @@
 # children (tools/report-sample.sh) in headless Chromium.
 # Usage: tools/screenshots.sh [output folder, default docs]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
+source "$(dirname "$0")/lib.sh"
 out=$(realpath -m "${1:-docs}")
 width=640
 height=800
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DNUMBOLIX_TESTS=OFF >/dev/null
-fi
+build_folder release
 cmake --build "$build" --target numbolix numbolix-report -j2 >/dev/null
 
 work=$(mktemp -d)
-xvfb=""
 program=""
 cleanup() {
   [ -n "$program" ] && kill "$program" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
+  wait "$program" 2>/dev/null
   rm -rf "$work"
 }
-trap cleanup EXIT
+on_exit cleanup
 
 # A fresh tree: the shipped data, never a child's settings from build/runtime.
 mkdir "$work/program"
@@ -68,15 +63,7 @@ MALNEHMEN MIT 7_TIMES_PLAYED=1
 MALNEHMEN MIT 7_LAST_PLAYED=06.05.2026 15:52
 EOF
 
-# Xvfb names its display once it accepts connections.
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-  grep -q . "$work/display" 2>/dev/null && break
-  sleep 0.1
-done
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+start_xvfb "${width}x${height}x24"
 
 dump="$work/screen.txt"
 NUMBOLIX_SCREEN_DUMP="$dump" SDL_AUDIODRIVER=dummy "$work/program/numbolix" \

@@ -11,7 +11,7 @@
 # Runs as an ordinary user: only missing packages are installed, through
 # sudo. The lint (tools/lint.sh) is a step of its own; CI runs it after this.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 tools/install-deps.sh
 
@@ -30,23 +30,14 @@ report() {
   echo "== time per step"
   printf '%s\n' "${timings[@]}"
 }
-trap report EXIT
+on_exit report
 
-# One virtual display for the in-process tests; whole-program tests start
-# servers of their own. A server whose last client leaves resets, and a test
-# connecting in that moment is refused: -noreset.
-xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"; }
-
-# Line tables are enough for a failing test's backtrace and take far less
-# compile time than full debug information; -O1 runs the sanitized tests
-# faster than -O0 and compiles faster than -O2.
-step "configure" env CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
-  -DNUMBOLIX_TESTS=ON -DNUMBOLIX_WERROR=ON -DNUMBOLIX_SANITIZE=ON -DNUMBOLIX_FUZZ=ON
-step "build" cmake --build build-asan -j"$jobs" --target all fuzz
+step "configure" build_folder asan
+step "build" cmake --build "$build" -j"$jobs" --target all fuzz
 
 status=0
-# The fuzz targets' runs are ctest entries too (label fuzz), scheduled
-# among the others.
-step "tests" xvfb ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=1
+# One virtual display for the in-process tests; whole-program tests start
+# servers of their own. The fuzz targets' runs are ctest entries too (label
+# fuzz), scheduled among the others.
+step "tests" with_xvfb ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=1
 exit $status
