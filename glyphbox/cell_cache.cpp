@@ -170,8 +170,10 @@ void CopyCell(int fromX, int fromY, int x, int y) {
 // window's do in GL). Texture, framebuffers and the row length are set by
 
 // Each rectangle a frame shows costs a request to the X server of its own:
-// past this many, the frame shows the one rectangle around them all.
-constexpr size_t kMaxShownRects = 16;
+// past this many, the frame shows the one rectangle around them all. A
+// blinking menu of a new player changes one band of ink in each of its 22
+// scored entries.
+constexpr size_t kMaxShownRects = 32;
 
 // The changed cells as few rectangles: a run of changed cells in a row is one,
 // and runs over the same columns in the rows below it make it taller.
@@ -245,6 +247,36 @@ void AddSpan(ChangedSpans& changed, const Span& span) {
               std::min(around.top, span.top), std::max(around.bottom, span.bottom)};
 }
 
+// The changes of a row of cells smaller than their cells (a blink recolours
+// the ink of its letters), gathered into the one rectangle around them: the
+// picture holds every pixel, so drawing and showing a few unchanged ones
+// between the letters costs less than a request for each letter.
+class RowOfChanges {
+public:
+    void Add(ChangedSpans& changed, int row, const Span& span) {
+        if (span.Empty()) return;
+        if (row != row_) Flush(changed);
+        row_ = row;
+        band_ = band_.Empty()
+                    ? span
+                    : Span{std::min(band_.left, span.left), std::max(band_.right, span.right),
+                           std::min(band_.top, span.top), std::max(band_.bottom, span.bottom)};
+    }
+    void Flush(ChangedSpans& changed) {
+        AddSpan(changed, band_);
+        band_ = {0, 0, 0, 0};
+        row_ = -1;
+    }
+
+private:
+    Span band_{0, 0, 0, 0};
+    int row_ = -1;
+};
+
+int64_t Area(const Span& span) {
+    return int64_t{span.right - span.left} * (span.bottom - span.top);
+}
+
 void AddCellRects(ChangedSpans& changed, const std::vector<CellRect>& rects,
                   const GridOffset& offset) {
     for (const CellRect& cells : rects) {
@@ -297,15 +329,25 @@ private:
 void DrawSpans(const ChangedSpans& changed) {
     const int width = console.cacheWidth;
     const int height = console.cacheHeight;
-    const Span& around = changed.around;
-    const int firstRow = height - around.bottom;  // the picture's rows run from the bottom
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
     glBindTexture(GL_TEXTURE_2D, console.cacheTexture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, around.left, firstRow, around.right - around.left,
-                    around.bottom - around.top, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    console.cachePixels.get() + static_cast<size_t>(firstRow) * width +
-                        static_cast<size_t>(around.left));
+    const auto upload = [&](const Span& part) {
+        const int firstRow = height - part.bottom;  // the picture's rows run from the bottom
+        glTexSubImage2D(GL_TEXTURE_2D, 0, part.left, firstRow, part.right - part.left,
+                        part.bottom - part.top, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        console.cachePixels.get() + static_cast<size_t>(firstRow) * width +
+                            static_cast<size_t>(part.left));
+    };
+    // The rectangles each, where they cover much less than the one around
+    // them (a blink's bands of ink far apart), else that one.
+    int64_t covered = 0;
+    for (const Span& span : changed.spans) covered += Area(span);
+    if (changed.spans.size() <= kMaxShownRects && 2 * covered < Area(changed.around)) {
+        for (const Span& span : changed.spans) upload(span);
+    } else {
+        upload(changed.around);
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glDisable(GL_BLEND);
@@ -457,6 +499,7 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
     // change is smaller than itself goes as the rectangle of its change.
     ChangedRects changedCells;
     ChangedSpans spans;
+    RowOfChanges rowOfChanges;
     CellBefore before;
     const bool tiles = !whole && PrepareTiles();
     const size_t count = console.wantedCells.size();
@@ -498,9 +541,10 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
             change.bottom == y + console.cellHeight) {
             changedCells.Add(column, row);
         } else {
-            AddSpan(spans, change);
+            rowOfChanges.Add(spans, row, change);
         }
     }
+    rowOfChanges.Flush(spans);
 
     if (wholeWindow) {
         AddSpan(spans, {0, console.cacheWidth, 0, console.cacheHeight});
