@@ -4,7 +4,7 @@
 # The power-cut check's longer run: every write torn at every byte (up to
 # 256 places in a long one) and the real program started on every distinct
 # crash state, not on a sample. The test command runs the short one.
-#   tools/power-cut.sh [build directory]     (default build-asan)
+#   tools/power-cut.sh [build directory]     (default: the test build, build-asan/)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 if [ -n "${1:-}" ]; then build=$1; else build_folder asan; fi
