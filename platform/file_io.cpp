@@ -13,6 +13,15 @@
 #include "platform.h"
 
 namespace {
+// Appended in place: a string's insert of a range would build a copy of the
+// piece first.
+void Append(std::string& bytes, const char* piece, size_t size) {
+    bytes.append(piece, size);
+}
+void Append(std::vector<unsigned char>& bytes, const char* piece, size_t size) {
+    bytes.insert(bytes.end(), piece, piece + size);
+}
+
 // A file's size is only a hint (it may grow or shrink while it is read), so
 // the loop reads until the end comes, in pieces, and stops at the cap.
 template <typename Bytes>
@@ -25,7 +34,7 @@ bool ReadUpTo(int fd, size_t limit, Bytes& bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        Append(bytes, buffer, static_cast<size_t>(n));
     }
     return true;
 }

@@ -3,7 +3,8 @@
 // numbolix-report: the learning report of one or more data folders, as an
 // HTML page for parents and teachers and, if asked, as CSV.
 //
-//   numbolix-report [-o FILE.html] [--csv FILE.csv] [--open] [FOLDER...]
+//   numbolix-report [-o FILE.html] [--csv FILE.csv] [--facts-csv FILE.csv] [--open]
+//                   [FOLDER...]
 //
 // Without FOLDER it reports on the data folder this account's trainer uses.
 // Exit status 0 when the report was written (and, with --open, xdg-open
@@ -32,15 +33,17 @@ namespace {
 constexpr int kWritten = 0, kFailed = 1, kUsageError = 2;
 
 const char* const kUsage =
-    "Aufruf: numbolix-report [-o DATEI.html] [--csv DATEI.csv] [--open] [ORDNER...]\n"
+    "Aufruf: numbolix-report [-o DATEI.html] [--csv DATEI.csv] [--facts-csv DATEI.csv]\n"
+    "                        [--open] [ORDNER...]\n"
     "Schreibt den Lernbericht der Datenordner (ohne ORDNER: der Datenordner dieses\n"
     "Kontos) als HTML-Seite, ohne -o als Lernbericht.html im aktuellen Ordner.\n"
-    "  --csv DATEI  dazu eine Tabelle fuer Tabellenkalkulationen\n"
-    "  --open       ohne -o in den Datenordner dieses Kontos schreiben und im\n"
-    "               Browser oeffnen (xdg-open)\n";
+    "  --csv DATEI        dazu eine Tabelle fuer Tabellenkalkulationen\n"
+    "  --facts-csv DATEI  dazu eine Tabelle der Rechenfakten jedes Kindes\n"
+    "  --open             ohne -o in den Datenordner dieses Kontos schreiben und im\n"
+    "                     Browser oeffnen (xdg-open)\n";
 
 struct Options {
-    std::string html, csv;
+    std::string html, csv, factsCsv;
     bool open = false;
     std::vector<std::string> folders;
 };
@@ -57,8 +60,11 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             optionsDone = true;
         } else if (argument == "--open" && !options.open) {
             options.open = true;
-        } else if ((argument == "-o" || argument == "--csv") && i + 1 < argc && argv[i + 1][0]) {
-            std::string& path = argument == "-o" ? options.html : options.csv;
+        } else if ((argument == "-o" || argument == "--csv" || argument == "--facts-csv") &&
+                   i + 1 < argc && argv[i + 1][0]) {
+            std::string& path = argument == "-o"      ? options.html
+                                : argument == "--csv" ? options.csv
+                                                      : options.factsCsv;
             if (!path.empty()) return false;
             path = argv[++i];
         } else {
@@ -204,6 +210,9 @@ int main(int argc, char** argv) {
     }
     if (!Write(options.html, ReportHtml(players, page))) return kFailed;
     if (!options.csv.empty() && !Write(options.csv, ReportCsv(players))) return kFailed;
+    if (!options.factsCsv.empty() && !Write(options.factsCsv, ReportFactsCsv(players))) {
+        return kFailed;
+    }
     if (options.open && !OpenInBrowser(options.html)) {
         std::cerr << "numbolix-report: der Browser konnte nicht gestartet werden (xdg-open)\n";
         return kFailed;

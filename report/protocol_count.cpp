@@ -123,14 +123,14 @@ void CountProtocol(std::string_view text, bool cut, int64_t today, PlayerReport&
     }
     if (cut) {
         // The part of a line before the cut is no entry.
-        const size_t end = text.find_first_of("\r\n");
+        const size_t end = LineEnd(text);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     } else if (text.starts_with(kByteOrderMark)) {
         // An editor may have put one in front.
         text.remove_prefix(kByteOrderMark.size());
     }
     while (!text.empty()) {
-        const size_t end = text.find_first_of("\r\n");
+        const size_t end = LineEnd(text);
         if (end == std::string_view::npos) {
             counter.Line(text);
             break;

@@ -5,11 +5,13 @@
 // strings out; numbolix-report reads the data folders and writes the files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "facts.h"
 #include "palette_text.h"
 
 // A protocol line's moment as it was written, in local time: seconds from
@@ -51,6 +53,36 @@ struct NameChange {
     std::string to;
 };
 
+// One fact of a child, as the grids and the facts CSV show it.
+struct FactTally {
+    FactState state = FactState::kNochNie;
+    int32_t asked = 0;
+    int32_t right = 0;
+    int32_t medianMs = -1;  // -1 when no answer had a time
+    int64_t lastDay = 0;    // a ReportDay; valid when asked > 0
+};
+
+// A wrong answer she gave, and how often.
+struct FrequentWrong {
+    Fact fact;
+    int32_t typed = 0;
+    int32_t count = 0;
+};
+
+// The most frequent wrong answers the page names.
+constexpr size_t kShownWrongAnswers = 5;
+
+// What her task record (Tasks/NAME.txt.1, then Tasks/NAME.txt) says.
+struct PlayerFacts {
+    bool recorded = false;         // some of it was read
+    std::string problem;           // a file there but not read, and why
+    bool cut = false;              // too long: only the newest part was read
+    int unreadableLines = 0;       // torn, edited by hand, another encoding
+    std::vector<FactTally> facts;  // kFactCount of them once recorded
+    std::array<bool, kFactFamilyCount> practised{};
+    std::vector<FrequentWrong> wrong;  // most frequent first
+};
+
 struct PlayerReport {
     std::string folder;                     // the data folder, as given
     std::string name;                       // of Protocols/<name>.txt
@@ -67,6 +99,7 @@ struct PlayerReport {
     int weekAborted[kReportWeeks] = {};
     int64_t dayMinuteTenths[kReportDays] = {};  // finished and aborted, oldest day first
     std::vector<NameChange> nameChanges;        // in file order
+    PlayerFacts facts;
 };
 
 // Counts the lines of a protocol into `player` (whose other fields stay):
@@ -75,6 +108,13 @@ struct PlayerReport {
 // counted as unreadable; name changes are kept. Lines end in LF, CR LF or CR alike. With `cut` the
 // text starts inside a line, which is dropped. `today` is a ReportDay.
 void CountProtocol(std::string_view text, bool cut, int64_t today, PlayerReport& player);
+
+// Reads one file of a task record into `book`, the older file first; with
+// `cut` the text starts inside a line, which is dropped. Every other line
+// that is not empty and no task line is counted as unreadable.
+void CountTaskRecord(std::string_view text, bool cut, FactBook& book, PlayerFacts& facts);
+// The book's facts as the page and the CSV show them.
+void SummariseFacts(const FactBook& book, PlayerFacts& facts);
 
 // What the page shows beside the players.
 struct ReportPage {
@@ -95,3 +135,10 @@ std::string ReportHtml(const std::vector<PlayerReport>& players, const ReportPag
 // players' order: UTF-8, ";" between fields, LF line ends, decimal comma; a
 // field that a spreadsheet would take for a formula starts with "'".
 std::string ReportCsv(const std::vector<PlayerReport>& players);
+
+// "Spieler;Ordner;Aufgabe;Zustand;Gefragt;Richtig;Median ms;Zuletzt", one
+// row per player and asked fact ("7 x 8", the smaller factor first; "14 - 6")
+// by the rules of ReportCsv.
+std::string ReportFactsCsv(const std::vector<PlayerReport>& players);
+// "7 · 8", "3 + 4", "14 − 6" (UTF-8), smaller factor or addend first.
+std::string FactText(const Fact& fact);

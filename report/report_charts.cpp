@@ -17,12 +17,6 @@ constexpr int kLeft = 62, kRight = 446, kTop = 12, kBottom = 190;
 // grades a run.
 constexpr int kGradeFloors[] = {900, 800, 640, 510, 300, 0};
 
-std::string ColourHex(const PaletteEntry& colour) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
-    return hex;
-}
-
 int PlotY(int percentTenths) {
     return kBottom - percentTenths * (kBottom - kTop) / 1000;
 }
@@ -43,6 +37,17 @@ void AppendLabel(std::string& svg, int64_t x, int64_t y, const char* anchor,
               anchor, "\">", text, "</text>"});
 }
 }  // namespace
+
+std::string ColourHex(const PaletteEntry& colour) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    return hex;
+}
+
+const char* TextOn(const PaletteEntry& colour) {
+    const int light = 299 * colour.red + 587 * colour.green + 114 * colour.blue;
+    return light > 140000 ? "#000" : "#fff";
+}
 
 void AppendChartMarkers(std::string& html, const ReportPage& page) {
     html += "<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs>";

@@ -9,6 +9,16 @@
 
 #include "report.h"
 
+// "#rrggbb" of a palette colour, and black or white, whichever reads better
+// on it.
+std::string ColourHex(const PaletteEntry& colour);
+const char* TextOn(const PaletteEntry& colour);
+
+// Her facts: a line per family, her most frequent wrong answers, and a grid
+// per family she practised (the times table always), each fact in its
+// state's colour with a title that says how often and how fast.
+void AppendFacts(std::string& html, const PlayerReport& player, const ReportPage& page);
+
 // The markers of the result charts, one per grade, in the page's colours;
 // once per page, before the first chart.
 void AppendChartMarkers(std::string& html, const ReportPage& page);

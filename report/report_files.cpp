@@ -215,6 +215,46 @@ std::vector<std::string> ProtocolNames(int protocols) {
     return names;
 }
 
+// Every file is read into this one buffer: after the first child's files
+// its pages are there already, and a class costs no fresh memory per file.
+std::string& ReadBuffer() {
+    static std::string bytes;
+    return bytes;
+}
+
+// Tasks/ of the data folder, opened as Protocols/ is; -1 when it is missing
+// (no task recorded yet) or not read, which a note then says.
+int OpenTasks(int folder, const std::string& folderPath, FolderRead& read) {
+    const int tasks = openat(folder, "Tasks", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (tasks < 0 && errno != ENOENT) {
+        read.notes.push_back(InFolder(folderPath, "Tasks") + ": " +
+                             OpenReason(folder, "Tasks", errno) + " (Aufgaben nicht gelesen)");
+    }
+    return tasks;
+}
+
+// Her task record, the older file first, into her facts; one file of it at
+// a time in memory.
+void ReadTaskRecord(int tasks, const std::string& tasksPath, double fluentSeconds,
+                    PlayerReport& player) {
+    FactBook book = MakeFactBook(fluentSeconds);
+    std::string& bytes = ReadBuffer();
+    for (const char* suffix : {".txt.1", ".txt"}) {
+        const std::string file = player.name + suffix;
+        bool cut = false;
+        const int result = Platform_ReadJournalAt(tasks, file, kTaskReadLimit, bytes, cut);
+        if (result == 1) {
+            CountTaskRecord(bytes, cut, book, player.facts);
+        } else if (result < 0 || errno != ENOENT) {
+            player.facts.problem =
+                result < 0 ? "keine normale Datei" : OpenReason(tasks, file, errno);
+            std::cerr << "numbolix-report: " << InFolder(tasksPath, file) << ": "
+                      << player.facts.problem << ", nicht gelesen\n";
+        }
+    }
+    if (player.facts.recorded) SummariseFacts(book, player.facts);
+}
+
 bool ReadPalette(const std::string& path, PaletteEntry (&palette)[16], int& read) {
     std::vector<unsigned char> bytes;
     if (!Platform_ReadRegularFile(path, kPaletteFileLimit, bytes)) return false;
@@ -261,17 +301,21 @@ bool ReadDataFolder(const std::string& folder, int64_t today,
     const IniText settings = ReadSettings(data.get(), folder, read);
     read.palette = IniTextReadString(settings, "TEXT_MODE", "PALETTE", "EGA.dat");
     const std::string protocolsPath = InFolder(folder, "Protocols");
+    const std::string tasksPath = InFolder(folder, "Tasks");
+    const Descriptor tasks(OpenTasks(data.get(), folder, read));
+    const double fluentSeconds = IniTextReadFloat(settings, "GENERAL", "FLUENT_SECONDS", "0");
     for (const std::string& name : ProtocolNames(protocols.get())) {
         PlayerReport player;
         player.folder = folder;
         player.name = name;
         const std::string file = name + ".txt";
-        std::string bytes;
+        std::string& bytes = ReadBuffer();
         const int result =
             Platform_ReadJournalAt(protocols.get(), file, kProtocolReadLimit, bytes, player.cut);
         if (result == 1) {
             CountProtocol(bytes, player.cut, today, player);
             AddRecords(settings, player);
+            if (tasks.get() >= 0) ReadTaskRecord(tasks.get(), tasksPath, fluentSeconds, player);
         } else {
             player.readable = false;
             player.problem =

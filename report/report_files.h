@@ -7,8 +7,8 @@
 // each pupil could plant a symbolic link (Protocols -> /root/secret). So a
 // data folder is opened one step at a time: on its way a link is followed
 // only when it and the folder it stands in belong to root or to whoever runs
-// the report; in the data folder (Protocols, Numbolix.ini, each protocol)
-// no link is followed at all. What is not read is named with its reason.
+// the report; in the data folder (Protocols, Tasks, Numbolix.ini, each
+// protocol and task record) no link is followed at all. What is not read is named with its reason.
 #pragma once
 
 #include <sys/types.h>
@@ -23,6 +23,9 @@
 // The most of one protocol that is read: about 110,000 lines, ten years of
 // thirty runs a day. Of a longer one only its newest part is read.
 constexpr size_t kProtocolReadLimit = size_t{8} << 20;
+// The most of one file of a task record that is read. The trainer moves the
+// record aside at 2 MiB; of a file grown larger only its newest part is read.
+constexpr size_t kTaskReadLimit = size_t{4} << 20;
 
 // The data folder this account's trainer uses, found (and made, for an
 // account that never played) by the trainer's own rule; "" with the reason
@@ -38,8 +41,9 @@ struct FolderRead {
 };
 
 // Appends one player per Protocols/<NAME>.txt of the data folder, by name in
-// byte order, with the records Numbolix.ini gives them; a protocol that is
-// no regular file, or a link, is shown as unreadable with its reason. False,
+// byte order, with the records Numbolix.ini gives them and the facts of her
+// task record (Tasks/<NAME>.txt.1, then Tasks/<NAME>.txt); a file that is
+// no regular file, or a link, is not read, and the page says why. False,
 // with the reason in `read.problem`, when the folder cannot be opened or
 // has no Protocols/ folder that can be read; false with `read.repeated`
 // when `seen` already holds it.

@@ -45,6 +45,8 @@ svg text{font-size:16px;fill:#333}svg text.small{font-size:16px;fill:#555}svg.re
 .axis{stroke:#888;stroke-width:1.5}.band{stroke:#ddd;stroke-width:1}
 .finished,.minutes{fill:#3465a4;background:#3465a4}.aborted{fill:#c4c4c4;background:#c4c4c4}.trend{fill:none;stroke:#aaa;stroke-width:1.2}
 .runs{fill:none;stroke:none}
+.grids{display:grid;gap:.8rem 1.2rem}svg.grid{max-width:34rem}svg.grid text{font-size:16px}
+svg.grid.wide text{font-size:21px}svg.grid text.label{fill:#555}.facts{margin:.3rem 0;padding-left:1.2rem}
 .key{display:inline-block;width:.9em;height:.9em;vertical-align:-.1em;border:0;
 -webkit-print-color-adjust:exact;print-color-adjust:exact}
 @page{size:A4;margin:12mm}
@@ -52,18 +54,6 @@ svg text{font-size:16px;fill:#333}svg text.small{font-size:16px;fill:#555}svg.re
 section.player{break-before:page}h2{margin-top:0}.class table{font-size:7.5pt}
 .class th.act{font-size:7pt}.charts{grid-template-columns:repeat(3,1fr)}}
 )";
-
-std::string Hex(const PaletteEntry& colour) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
-    return hex;
-}
-
-// Black or white, whichever reads better on the colour.
-const char* TextOn(const PaletteEntry& colour) {
-    const int light = 299 * colour.red + 587 * colour.green + 114 * colour.blue;
-    return light > 140000 ? "#000" : "#fff";
-}
 
 // The grade chips: a grade's chip has the menu's colour of that grade; an
 // activity never finished blinks in the menu, here it is striped with the
@@ -73,13 +63,13 @@ std::string ChipStyle(const ReportPage& page) {
     std::string css;
     for (int grade = 1; grade <= 6; ++grade) {
         const PaletteEntry& colour = page.palette[GradeColour(grade)];
-        css += ".g" + std::to_string(grade) + "{background:" + Hex(colour) +
+        css += ".g" + std::to_string(grade) + "{background:" + ColourHex(colour) +
                ";color:" + TextOn(colour) + "}";
     }
     const PaletteEntry& low = page.palette[-GradeColour(0)];
     const PaletteEntry& high = page.palette[14];
-    css += ".g0{background:repeating-linear-gradient(135deg," + Hex(low) + " 0 .3em," + Hex(high) +
-           " .3em .6em);color:" + TextOn(high) + "}";
+    css += ".g0{background:repeating-linear-gradient(135deg," + ColourHex(low) + " 0 .3em," +
+           ColourHex(high) + " .3em .6em);color:" + TextOn(high) + "}";
     return css;
 }
 
@@ -134,6 +124,17 @@ void AppendLegend(std::string& html) {
         "vorzeitig beendeten; beide z&auml;hlen als ge&uuml;bt.</p></section>\n";
 }
 
+// "41/66": her times-table facts that are sicher, of all 66.
+std::string SafeFacts(const PlayerReport& player) {
+    if (player.facts.facts.empty()) return "&ndash;";
+    int safe = 0;
+    const int32_t first = FamilyFirstIndex(FactFamily::kTimes);
+    for (int32_t i = first; i < first + kTimesFactCount; ++i) {
+        if (player.facts.facts[static_cast<size_t>(i)].state == FactState::kSicher) ++safe;
+    }
+    return std::to_string(safe) + "/" + std::to_string(kTimesFactCount);
+}
+
 // A name change from one child of a folder to another: one account that
 // several children share (siblings), or a child renamed. Its names are no
 // class.
@@ -154,7 +155,7 @@ void AppendClassOverview(std::string& html, const std::vector<PlayerReport>& pla
     Add(html, {"<section class=\"class\"><h2>",
                LinkedByNameChange(players) ? "&Uuml;bersicht" : "Klassen&uuml;bersicht",
                "</h2><div class=\"scroll\"><table><thead><tr><th>Kind</th><th>zuletzt</th>"
-               "<th>7&nbsp;Tage</th><th>30&nbsp;Tage</th>"});
+               "<th>7&nbsp;Tage</th><th>30&nbsp;Tage</th><th>Fakten sicher</th>"});
     for (const char* activity : kScoredActivities) {
         html += "<th class=\"act\">" + HtmlText(activity) + "</th>";
     }
@@ -167,7 +168,7 @@ void AppendClassOverview(std::string& html, const std::vector<PlayerReport>& pla
             html += "<div class=\"folder\">" + FolderText(player.folder) + "</div>";
         html += "</td><td>" + LastPlayed(player) + "</td><td>" +
                 std::to_string(player.runsLast7Days) + "</td><td>" +
-                std::to_string(player.runsLast30Days) + "</td>";
+                std::to_string(player.runsLast30Days) + "</td><td>" + SafeFacts(player) + "</td>";
         for (const char* activity : kScoredActivities) {
             html += "<td class=\"grade\">" + GradeChip(FindTally(player, activity)) + "</td>";
         }
@@ -175,7 +176,8 @@ void AppendClassOverview(std::string& html, const std::vector<PlayerReport>& pla
     }
     html +=
         "</tbody></table></div><p class=\"meta\">7 und 30 Tage: gespielte Runden, beendet "
-        "oder abgebrochen, bis heute.</p></section>\n";
+        "oder abgebrochen, bis heute. Fakten sicher: Aufgaben des Einmaleins, die das Kind "
+        "oft und schnell richtig l&ouml;st, von allen 66.</p></section>\n";
 }
 
 std::string LatestGradeChip(const ActivityTally& tally) {
@@ -307,6 +309,7 @@ void AppendPlayer(std::string& html, const std::vector<PlayerReport>& players, s
                TenthsText((recentTenths + kReportDays / 2) / kReportDays),
                " Minuten pro Tag</p></figure></div>"});
     if (!player.activities.empty()) AppendActivityTable(html, player);
+    AppendFacts(html, player, page);
     bool anyChart = false;
     for (const ActivityTally& tally : player.activities) {
         if (tally.points.empty()) continue;

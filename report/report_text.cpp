@@ -4,11 +4,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "score_store.h"
 
 void Add(std::string& out, std::initializer_list<std::string_view> parts) {
     for (const std::string_view part : parts) out += part;
+}
+
+size_t LineEnd(std::string_view text) {
+    if (text.empty()) return std::string_view::npos;
+    // Two scans a line, each as fast as memchr goes; find_first_of would
+    // look up every byte in the set of two.
+    const auto* lf = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+    const size_t limit = lf == nullptr ? text.size() : static_cast<size_t>(lf - text.data());
+    const auto* cr = static_cast<const char*>(std::memchr(text.data(), '\r', limit));
+    if (cr != nullptr) return static_cast<size_t>(cr - text.data());
+    return lf == nullptr ? std::string_view::npos : limit;
 }
 
 std::string DateText(int64_t day) {

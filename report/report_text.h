@@ -13,6 +13,9 @@
 // of "a" + b + "c".
 void Add(std::string& out, std::initializer_list<std::string_view> parts);
 
+// Where the line that starts `text` ends: its first LF or CR, or npos.
+size_t LineEnd(std::string_view text);
+
 // "dd.mm.yyyy" of a ReportDay.
 std::string DateText(int64_t day);
 // "85,0" of 850 tenths.

@@ -141,6 +141,11 @@ int IniTextReadInt(const IniText& text, const std::string& section, const std::s
     return ToInt(IniTextReadString(text, section, key, fallback));
 }
 
+double IniTextReadFloat(const IniText& text, const std::string& section, const std::string& key,
+                        const std::string& fallback) {
+    return ToDouble(IniTextReadString(text, section, key, fallback));
+}
+
 int IniReadInt(const std::string& section, const std::string& key, const std::string& fallback,
                const std::string& path) {
     return ToInt(IniReadString(section, key, fallback, path));

@@ -22,6 +22,8 @@ std::string IniTextReadString(const IniText& text, const std::string& section,
                               const std::string& key, const std::string& fallback);
 int IniTextReadInt(const IniText& text, const std::string& section, const std::string& key,
                    const std::string& fallback);
+double IniTextReadFloat(const IniText& text, const std::string& section, const std::string& key,
+                        const std::string& fallback);
 
 // Non-zero on success. A "#" comment of the old value keeps its column.
 int IniWriteString(const std::string& section, const std::string& key, const std::string& value,

@@ -6,11 +6,15 @@
 # child as in home folders on a school server, each with Numbolix.ini and
 # Protocols/NAME.txt of LINES lines ending today, two or three runs a day.
 # Every child gets better in the activities it practises; a few runs are
-# aborted, a few lines are records and diary notes, one is torn.
-# usage: tools/report-sample.sh DIR CHILDREN LINES [SEED]
+# aborted, a few lines are records and diary notes, one is torn. With
+# TASK_BYTES each child also gets a task record Tasks/NAME.txt of about that
+# many bytes ending today: times-table facts, plus and minus within 20 and a
+# few tasks that are no facts, each fact with a skill of its own; one line
+# is torn.
+# usage: tools/report-sample.sh DIR CHILDREN LINES [SEED] [TASK_BYTES]
 set -euo pipefail
-[ $# -ge 3 ] || { echo "usage: $0 DIR CHILDREN LINES [SEED]" >&2; exit 2; }
-dir=$1 children=$2 lines=$3 seed=${4:-7}
+[ $# -ge 3 ] || { echo "usage: $0 DIR CHILDREN LINES [SEED] [TASK_BYTES]" >&2; exit 2; }
+dir=$1 children=$2 lines=$3 seed=${4:-7} task_bytes=${5:-0}
 names=(ANNA BEN CLARA DAVID EMMA FINN GRETA HANNES IDA JONAS KARLA LEON MIA NOAH
   OLE PAULA QUIRIN ROSA SAMI TILDA UWE VERA WILLI XENIA YUSUF ZOE ALMA BRUNO CARLO DORA)
 mkdir -p "$dir"
@@ -63,4 +67,45 @@ for ((k = 1; k <= children; k++)); do
         }
       }
     }' | sed 's/$/\r/' >"$folder/Protocols/$name.txt"
+  [ "$task_bytes" -gt 0 ] || continue
+  mkdir -p "$folder/Tasks"
+  awk -v bytes="$task_bytes" -v seed="$((seed * 1000 + k + 500))" -v now="$(date +%s)" '
+    BEGIN {
+      srand(seed)
+      # About 48 bytes a line, forty tasks a day.
+      count = int(bytes / 48) + 1
+      span = int(count / 40 + 1) * 86400
+      written = 0
+      for (l = 1; written < bytes; l++) {
+        t = now - span + int(l * span / count)
+        t = t - t % 86400 + 12 * 3600 + (l % 40) * 60
+        if (t > now) t = now - 60
+        stamp = strftime("%d.%m.%Y %H:%M:%S", t)
+        r = rand()
+        if (r < 0.6) {
+          a = int(rand() * 11); b = int(rand() * 11)
+          expr = a "x" b; answer = a * b; name = "Malnehmen mit " (b < 2 ? 2 : b > 9 ? 9 : b)
+        } else if (r < 0.8) {
+          a = int(rand() * 11); b = int(rand() * (21 - a))
+          expr = a "+" b; answer = a + b; name = "Plus mit 10 einfach"
+        } else if (r < 0.95) {
+          a = int(rand() * 21); b = int(rand() * (a + 1))
+          expr = a "-" b; answer = a - b; name = "Minus mit 10 einfach"
+        } else {
+          a = 10 * (1 + int(rand() * 5)); b = 10 * (1 + int(rand() * 4))
+          expr = a "+" b; answer = a + b; name = "Plus bis 100 einfach"
+        }
+        # Each fact has its own skill: some are hard for her.
+        key = expr
+        if (!(key in skill)) skill[key] = 0.55 + rand() * 0.4
+        skill[key] += (1 - skill[key]) * 0.01
+        typed = rand() < skill[key] ? answer : answer + (rand() < 0.5 ? -1 : 1) * (1 + int(rand() * 3))
+        if (typed < 0) typed = answer + 1
+        ms = int(900 + rand() * 4000 + (1 - skill[key]) * 6000)
+        line = stamp " \"" name "\" " expr "=" answer " " typed " " (rand() < 0.01 ? "-" : ms)
+        if (l == int(count / 2)) line = substr(line, 1, 30)
+        print line
+        written += length(line) + 1
+      }
+    }' >"$folder/Tasks/$name.txt"
 done

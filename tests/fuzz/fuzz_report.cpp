@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Licensed under the GNU GPL version 3 or later.
-// The report's line reader, counting and writers on one protocol. The input:
-// a flag byte (bit 0: the text was cut), a player name up to the first NUL,
-// then the protocol. Properties:
+// The report's line readers, counting and writers on one protocol and task
+// record. The input: a flag byte (bit 0: the protocol was cut), a player
+// name up to the first NUL, the protocol up to the next NUL, then the task
+// record. Properties:
 // - every line that is not empty is a run, a known entry that is no run, or
 //   one unreadable line; LF, CR LF and CR each end one line;
 // - the tallies hold what the runs say (counts, best grade and percentage,
@@ -10,6 +11,9 @@
 // - the CSV is UTF-8 and reads back, RFC 4180, as one row of 9 fields per
 //   tally, with the player's name and the activity in the first two and the
 //   folder in the last; no field starts as a spreadsheet formula;
+// - every task line that is not empty is a fact's answer, a task that is no
+//   fact, or one unreadable line; the facts hold as many answers as there
+//   were, and the facts CSV reads back as one row of 8 fields per asked fact;
 // - the page is UTF-8 and holds no tag that the writer does not make, so no
 //   name or activity from the file became markup.
 #include <cstdint>
@@ -22,6 +26,7 @@
 #include "protocol_line.h"
 #include "report.h"
 #include "report_text.h"
+#include "task_line.h"
 
 namespace {
 const int64_t kToday = ReportDayOf(2026, 12, 16);
@@ -97,7 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const size_t nul = rest.find('\0');
     const std::string name = nul == std::string::npos ? "ANNA" : rest.substr(0, nul);
-    const std::string text = nul == std::string::npos ? rest : rest.substr(nul + 1);
+    std::string text = nul == std::string::npos ? rest : rest.substr(nul + 1);
+    std::string tasks;
+    if (const size_t split = text.find('\0');
+        nul != std::string::npos && split != std::string::npos) {
+        tasks = text.substr(split + 1);
+        text.resize(split);
+    }
 
     PlayerReport player;
     player.name = name;
@@ -180,6 +191,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(rows[i][0] == guarded(ValidUtf8(name)), FuzzQuote(csv));
         FUZZ_CHECK(rows[i][1] == guarded(player.activities[i - 1].activity), FuzzQuote(csv));
         FUZZ_CHECK(rows[i][8] == guarded(ValidUtf8(name)), FuzzQuote(csv));
+    }
+
+    FactBook book = MakeFactBook(0);
+    CountTaskRecord(tasks, false, book, player.facts);
+    SummariseFacts(book, player.facts);
+    int answers = 0, unreadableTasks = 0;
+    for (const std::string_view line : Lines(tasks)) {
+        if (line.empty()) continue;
+        TaskLine parsed;
+        Fact fact;
+        if (!ParseTaskLine(line, parsed)) {
+            ++unreadableTasks;
+        } else if (FactOfTask(parsed, fact)) {
+            ++answers;
+        }
+    }
+    int asked = 0, askedFacts = 0;
+    for (const FactTally& tally : player.facts.facts) {
+        FUZZ_CHECK(tally.right <= tally.asked, FuzzQuote(tasks));
+        asked += tally.asked;
+        askedFacts += tally.asked > 0 ? 1 : 0;
+    }
+    FUZZ_CHECK(asked == answers && player.facts.unreadableLines == unreadableTasks,
+               FuzzQuote(tasks));
+    const std::vector<std::vector<std::string>> factRows = ReadCsv(ReportFactsCsv({player}));
+    FUZZ_CHECK(static_cast<int>(factRows.size()) == askedFacts + 1, FuzzQuote(tasks));
+    for (const std::vector<std::string>& row : factRows) {
+        FUZZ_CHECK(row.size() == 8, FuzzQuote(tasks));
     }
 
     ReportPage page;

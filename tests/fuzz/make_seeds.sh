@@ -67,11 +67,13 @@ printf '01.01.2027 00:00:00 "Plusminus einfach" 5-7+3=1 0 0' >"$t/three_operands
 printf '17.12.2026 16:05:14 "Malnehmen mit 7" 9x7=63 54 52' >"$t/torn_time"
 printf '17.12.2026 16:05:14 "Malneh17.12.2026 16:05:15 "Malnehmen mit 7" 8x7=56 56 1830\n' >"$t/glued"
 
-# Reports: flag byte (bit 0 cut, bit 1 palette), player name, NUL, protocol.
+# Reports: flag byte (bit 0 cut, bit 1 palette), player name, NUL, protocol,
+# and after another NUL her task record.
 r=$c/report
 { printf '\x02ANNA\0'; cat "$p/played" "$p/aborted" "$p/record" "$p/diary" "$p/name"; } >"$r/every_entry"
 { printf '\x03<B>&CO\0'; printf 'torn line\r\n'; cat "$p/played" "$p/torn"; } >"$r/cut_escaped"
 printf '\x00\xef\xbb\xbf01.12.2026 10:00:00 "Z\xc3\xa4hlen; \x22schnell" 1.0 Minuten gespielt (Note 3, 70.0%%)\r\r\n\xe4\n' >"$r/unknown_bom"
+{ printf '\x02=ANNA\0'; cat "$p/played"; printf '\0'; cat "$t/wrong" "$t/right" "$t/abort_question" "$t/three_operands"; printf '\n'; cat "$t/glued"; printf '17.12.2026 16:06:00 "Plus mit 10 einfach" 4+3=7 7 1200\n16.12.2026 10:00:00 "Minus mit 10 einfach" 14-6=8 8 -\n'; } >"$r/tasks"
 
 # Layout: width (2 bytes, little-endian), then the text.
 printf 'L\0Gespeichert!' >"$c/layout/saved"

@@ -153,6 +153,19 @@ std::string MakeReport(const TempProgramDir& one, const TempProgramDir& two,
         if (day % 4 == 0) ben += Run(stamp, "Alfabet", "5.0 Minuten gespielt (Note 3, 72.0%)");
     }
     one.Write("Protocols/ANNA.txt", anna + "kaputt\n");
+    // Her task record: facts of all three grids, right and wrong.
+    std::string tasks;
+    for (int a = 0; a <= 10; ++a) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "28.11.2026 16:%02d:00 \"Malnehmen mit 7\" %dx7=%d %d %d\n"
+                      "28.11.2026 16:%02d:10 \"Plus mit 10 einfach\" %d+%d=%d %d 1500\n"
+                      "28.11.2026 16:%02d:20 \"Minus mit 10 einfach\" %d-%d=%d %d 2500\n",
+                      a, a, a * 7, a % 3 == 0 ? a * 7 + 1 : a * 7, 1000 + a * 400, a, a, 9, a + 9,
+                      a + 9, a, 20 - a, a, 20 - 2 * a, 20 - 2 * a);
+        tasks += line;
+    }
+    one.Write("Tasks/ANNA.txt", tasks);
     one.Write("Protocols/<B>&CO.txt", ben);
     two.Write("Protocols/ANNA.txt", ben);
     const std::string program = RuntimeDir() + "/numbolix-report";
@@ -199,6 +212,10 @@ TEST(ReportInChromium, RendersWithoutAnErrorOnAPhoneAndOnPaper) {
     // Each child's grades beside the activity, without scrolling sideways;
     // labels a phone can read; the overview scrolls with the names kept.
     EXPECT_EQ(Evaluate(browser, kHiddenGrades), "\"0 of 3\"");
+    // ANNA's three fact grids, every cell with its title.
+    EXPECT_EQ(Evaluate(browser, "document.querySelectorAll('svg.grid').length"), "3");
+    EXPECT_EQ(Evaluate(browser, "document.querySelectorAll('svg.grid rect title').length"),
+              std::to_string(121 + 231 + 231));
     const std::string smallest = Evaluate(browser, kSmallestLabel);
     EXPECT_GE(std::atof(smallest.c_str()), 11.0) << smallest;
     EXPECT_EQ(Evaluate(browser, kNamesKept), "\"true true\"");

@@ -4,7 +4,9 @@
 // no runs, and which cannot be read; line ends, cuts, days and weeks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report.h"
@@ -186,5 +188,111 @@ TEST(ReportDay, CalendarDaysAndTheirDates) {
     EXPECT_EQ(ReportDayOf(1900, 3, 1) - ReportDayOf(1900, 2, 28), 1);  // none
     EXPECT_EQ(ReportDay(-1), -1);
     EXPECT_EQ(ReportDay(86399), 0);
+}
+
+// Her task record read line by line into her facts: the older file first,
+// torn and foreign lines counted, tasks that are no facts passed over.
+TEST(CountTaskRecord, EachKindOfLineAndBothFiles) {
+    struct TaskCase {
+        const char* what;
+        std::string older, newer;
+        bool olderCut;
+        int unreadable;
+        std::vector<std::pair<Fact, FactTally>> facts;  // asked facts: state, asked, right,
+                                                        // median, last day
+        std::vector<std::pair<Fact, int>> wrong;        // typed answers, most frequent first
+    };
+    const Fact k7x8{FactFamily::kTimes, 7, 8}, k3p4{FactFamily::kPlus, 3, 4},
+        k14m6{FactFamily::kMinus, 14, 6};
+    const int64_t k17 = ReportDayOf(2026, 12, 17), k16 = ReportDayOf(2026, 12, 16);
+    const TaskCase kTasks[] = {
+        {"a wrong answer in either order",
+         "",
+         "17.12.2026 16:05:14 \"Malnehmen mit 7\" 8x7=56 54 5230\n"
+         "17.12.2026 16:05:20 \"Malnehmen mit 8\" 7x8=56 54 4000\n",
+         false,
+         0,
+         {{k7x8, {FactState::kFalsch, 2, 0, 4615, k17}}},
+         {{k7x8, 54}}},
+        {"the older file first, so the newer answer counts last",
+         "16.12.2026 10:00:00 \"Malnehmen mit 7\" 7x8=56 48 3000\r\n",
+         "17.12.2026 10:00:00 \"Malnehmen mit 7\" 7x8=56 56 1500\r\n",
+         false,
+         0,
+         {{k7x8, {FactState::kFluessig, 2, 1, 2250, k17}}},
+         {{k7x8, 48}}},
+        {"plus, minus, no fact, torn, junk",
+         "",
+         "16.12.2026 10:00:00 \"Plus mit 10 einfach\" 4+3=7 7 -\n"
+         "16.12.2026 10:00:05 \"Minus mit 10 einfach\" 14-6=8 8 1200\n"
+         "16.12.2026 10:00:09 \"Plus bis 100 einfach\" 40+30=70 70 1200\n"
+         "16.12.2026 10:00:12 \"Plus bis 1\n"
+         "\x01\xff kaputt\n\n",
+         false,
+         2,
+         {{k3p4, {FactState::kLangsam, 1, 1, -1, k16}},
+          {k14m6, {FactState::kFluessig, 1, 1, 1200, k16}}},
+         {}},
+        {"a cut older file drops its torn first line",
+         "x\" 7x8=56 56 1000\n16.12.2026 10:00:00 \"Plus mit 10 einfach\" 4+3=7 7 900\n",
+         "",
+         true,
+         0,
+         {{k3p4, {FactState::kFluessig, 1, 1, 900, k16}}},
+         {}},
+    };
+    for (const TaskCase& c : kTasks) {
+        FactBook book = MakeFactBook(0);
+        PlayerFacts facts;
+        CountTaskRecord(c.older, c.olderCut, book, facts);
+        CountTaskRecord(c.newer, false, book, facts);
+        SummariseFacts(book, facts);
+        EXPECT_EQ(facts.unreadableLines, c.unreadable) << c.what;
+        EXPECT_EQ(facts.cut, c.olderCut) << c.what;
+        ASSERT_EQ(facts.facts.size(), static_cast<size_t>(kFactCount)) << c.what;
+        int asked = 0;
+        for (const FactTally& tally : facts.facts) asked += tally.asked > 0 ? 1 : 0;
+        EXPECT_EQ(asked, static_cast<int>(c.facts.size())) << c.what;
+        for (const auto& [fact, expected] : c.facts) {
+            const FactTally& tally = facts.facts[static_cast<size_t>(FactIndex(fact))];
+            EXPECT_EQ(tally.state, expected.state) << c.what;
+            EXPECT_EQ(tally.asked, expected.asked) << c.what;
+            EXPECT_EQ(tally.right, expected.right) << c.what;
+            EXPECT_EQ(tally.medianMs, expected.medianMs) << c.what;
+            EXPECT_EQ(tally.lastDay, expected.lastDay) << c.what;
+        }
+        ASSERT_EQ(facts.wrong.size(), c.wrong.size()) << c.what;
+        for (size_t i = 0; i < c.wrong.size(); ++i) {
+            EXPECT_EQ(facts.wrong[i].fact, c.wrong[i].first) << c.what;
+            EXPECT_EQ(facts.wrong[i].typed, c.wrong[i].second) << c.what;
+        }
+    }
+}
+
+// A fact answered fluently on eight practice days climbs to box 4 (due
+// after 1, 2 and 4 of them): sicher. The wrong answers she gives most come first.
+TEST(CountTaskRecord, SicherAfterItsBoxesAndTheMostFrequentMistakesFirst) {
+    std::string text;
+    for (int day = 1; day <= 8; ++day) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%02d.12.2026 10:00:00 \"Malnehmen mit 2\" 2x3=6 6 900\n",
+                      day);
+        text += line;
+    }
+    for (int i = 0; i < 3; ++i) text += "08.12.2026 10:00:00 \"Malnehmen mit 7\" 7x8=56 54 4000\n";
+    text += "08.12.2026 10:01:00 \"Malnehmen mit 6\" 6x6=36 38 4000\n";
+    for (int i = 0; i < 2; ++i) text += "08.12.2026 10:02:00 \"Malnehmen mit 9\" 9x9=81 72 4000\n";
+    FactBook book = MakeFactBook(0);
+    PlayerFacts facts;
+    CountTaskRecord(text, false, book, facts);
+    SummariseFacts(book, facts);
+    EXPECT_EQ(facts.facts[static_cast<size_t>(FactIndex({FactFamily::kTimes, 2, 3}))].state,
+              FactState::kSicher);
+    ASSERT_EQ(facts.wrong.size(), 3u);
+    EXPECT_EQ(FactText(facts.wrong[0].fact) + " = " + std::to_string(facts.wrong[0].typed),
+              "7 \xC2\xB7 8 = 54");
+    EXPECT_EQ(facts.wrong[0].count, 3);
+    EXPECT_EQ(facts.wrong[1].count, 2);
+    EXPECT_EQ(facts.wrong[2].count, 1);
 }
 }  // namespace

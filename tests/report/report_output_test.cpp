@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "report.h"
+#include "report_charts.h"
 #include "report_text.h"
 #include "score_store.h"
 
@@ -326,5 +327,83 @@ TEST(ReportHtml, TheLatestGradeBesideTheBestAndMinutesPerDay) {
     EXPECT_EQ(html.find("<title>16.11.2026"), std::string::npos);
     EXPECT_NE(html.find("6,5 Minuten an 2 Tagen, im Schnitt 0,2 Minuten pro Tag"),
               std::string::npos);
+}
+
+PlayerReport WithTasks(const std::string& folder, const std::string& name,
+                       const std::string& tasks) {
+    PlayerReport player =
+        Player(folder, name,
+               "17.12.2026 16:00:00 \"Malnehmen mit 7\" 2.0 Minuten gespielt (Note 3, 70.0%)\n");
+    FactBook book = MakeFactBook(0);
+    CountTaskRecord(tasks, false, book, player.facts);
+    SummariseFacts(book, player.facts);
+    return player;
+}
+
+const std::string kTasks =
+    "16.12.2026 16:05:14 \"Malnehmen mit 7\" 8x7=56 54 5230\n"
+    "17.12.2026 16:05:20 \"Malnehmen mit 8\" 7x8=56 54 4000\n"
+    "17.12.2026 16:06:00 \"Plus mit 10 einfach\" 4+3=7 7 1100\n"
+    "17.12.2026 16:07:00 \"Minus mit 10 einfach\" 14-6=8 8 -\n";
+
+TEST(ReportFactsCsv, OneRowPerChildAndAskedFactByTheClassCsvsRules) {
+    const std::vector<PlayerReport> players = {WithTasks("eins", "ANNA", kTasks),
+                                               WithTasks("-zwei", "=ANNA", kTasks),
+                                               Player("drei", "OHNE", "")};
+    const std::string rows =
+        "7 x 8;falsch;2;0;4615;17.12.2026\n"
+        "3 + 4;fl\xC3\xBCssig;1;1;1100;17.12.2026\n"
+        "14 - 6;langsam;1;1;;17.12.2026\n";
+    std::string expected = "Spieler;Ordner;Aufgabe;Zustand;Gefragt;Richtig;Median ms;Zuletzt\n";
+    for (const char* who : {"ANNA;eins;", "'=ANNA;'-zwei;"}) {
+        for (size_t start = 0; start < rows.size();) {
+            const size_t end = rows.find('\n', start) + 1;
+            expected += who + rows.substr(start, end - start);
+            start = end;
+        }
+    }
+    EXPECT_EQ(ReportFactsCsv(players), expected);
+}
+
+TEST(ReportHtml, HerFactsLinesMistakesAndGridsInTheStateColours) {
+    const std::vector<PlayerReport> players = {WithTasks("eins", "ANNA", kTasks),
+                                               Player("eins", "BEN", "")};
+    const std::string html = ReportHtml(players, Page());
+    const std::string anna = Section(html, "ANNA");
+    EXPECT_NE(anna.find("Einmaleins: 0 von 66 sicher, 0 fl\xC3\xBCssig, 0 langsam, 1 falsch, "
+                        "65 noch nie"),
+              std::string::npos);
+    EXPECT_NE(anna.find("Plus bis 20: 0 von 121 sicher, 1 fl\xC3\xBCssig"), std::string::npos);
+    EXPECT_NE(anna.find("Minus bis 20: 0 von 231 sicher, 0 fl\xC3\xBCssig, 1 langsam"),
+              std::string::npos);
+    EXPECT_NE(anna.find("7 \xC2\xB7 8 = 54, 2-mal"), std::string::npos);
+    // A grid per family practised, every fact a cell with its title.
+    EXPECT_EQ(Count(anna, "<svg class=\"grid"), 3u);
+    EXPECT_EQ(Count(anna, "<title>"), 121u + 231u + 231u);
+    EXPECT_NE(anna.find("<title>7 \xC2\xB7 8 und 8 \xC2\xB7 7 (falsch): 2-mal gefragt, 0-mal "
+                        "richtig, Median 4,6 s, zuletzt 17.12.2026</title>"),
+              std::string::npos);
+    EXPECT_NE(anna.find("<title>14 \xE2\x88\x92 6 (langsam): 1-mal gefragt, 1-mal richtig, "
+                        "zuletzt 17.12.2026</title>"),
+              std::string::npos);
+    EXPECT_NE(anna.find("<title>9 \xC2\xB7 9 (noch nie): noch nie gefragt</title>"),
+              std::string::npos);
+    // State colours are the palette's: falsch 4, flüssig 2, langsam 6, noch nie 8.
+    const ReportPage page = Page();
+    const auto cellOf = [&](const std::string& title) {
+        const size_t at = anna.find("<title>" + title);
+        return at == std::string::npos
+                   ? std::string()
+                   : anna.substr(anna.rfind("<rect", at), at - anna.rfind("<rect", at));
+    };
+    EXPECT_NE(cellOf("7 \xC2\xB7 8").find(ColourHex(page.palette[4])), std::string::npos);
+    EXPECT_NE(cellOf("3 + 4").find(ColourHex(page.palette[2])), std::string::npos);
+    EXPECT_NE(cellOf("14 \xE2\x88\x92 6").find(ColourHex(page.palette[6])), std::string::npos);
+    EXPECT_NE(cellOf("9 \xC2\xB7 9").find(ColourHex(page.palette[8])), std::string::npos);
+    // BEN has no record: no facts, and "–" in the overview's column.
+    EXPECT_EQ(Section(html, "BEN").find("Rechenfakten"), std::string::npos);
+    EXPECT_NE(html.find("<th>Fakten sicher</th>"), std::string::npos);
+    EXPECT_NE(html.find("<td>0/66</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td>&ndash;</td>"), std::string::npos);
 }
 }  // namespace

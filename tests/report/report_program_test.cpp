@@ -439,6 +439,79 @@ TEST(ReportProgram, EachFolderNotReadSaysWhyAndNoPlantedLinkIsFollowed) {
     }
 }
 
+// Her task record: Tasks/NAME.txt.1 (moved aside at 2 MiB) and then
+// Tasks/NAME.txt are read; no link in their place, nor Tasks/ itself as a
+// link, is followed, and each not read says why.
+TEST(ReportProgram, TheTaskRecordsBothFilesAndNoLink) {
+    const std::string wrong = "16.12.2026 16:05:14 \"Malnehmen mit 7\" 8x7=56 54 5230\n";
+    const std::string right = "17.12.2026 16:05:20 \"Malnehmen mit 8\" 7x8=56 56 1200\n";
+    struct TaskCase {
+        const char* what;
+        std::function<void(const std::string& data, const std::string& elsewhere)> make;
+        std::string factsRow;  // ANNA's 7 x 8 row, after "ANNA;FOLDER;"
+        std::string said;      // on standard error and the page, after the data folder
+    };
+    const std::vector<TaskCase> kTasks = {
+        {"both files, the older first",
+         [&](const std::string& data, const std::string&) {
+             WriteFile(data + "Tasks/ANNA.txt.1", wrong);
+             WriteFile(data + "Tasks/ANNA.txt", right);
+         },
+         "7 x 8;fl\xC3\xBCssig;2;1;3215;17.12.2026", ""},
+        {"no record yet", [](const std::string&, const std::string&) {}, "", ""},
+        {"the record a link",
+         [&](const std::string& data, const std::string& elsewhere) {
+             WriteFile(elsewhere + "ANNA.txt", right);
+             WriteFile(data + "Tasks/ANNA.txt.1", wrong);
+             fs::create_symlink(elsewhere + "ANNA.txt", data + "Tasks/ANNA.txt");
+         },
+         "7 x 8;falsch;1;0;5230;16.12.2026",
+         "Tasks/ANNA.txt: ein symbolischer Link, dem nicht gefolgt wird, nicht gelesen"},
+        {"Tasks a link",
+         [&](const std::string& data, const std::string& elsewhere) {
+             WriteFile(elsewhere + "ANNA.txt", right);
+             fs::create_directory_symlink(elsewhere, data + "Tasks");
+         },
+         "", "Tasks: ein symbolischer Link, dem nicht gefolgt wird (Aufgaben nicht gelesen)"},
+        {"a FIFO in its place",
+         [&](const std::string& data, const std::string&) {
+             fs::create_directories(data + "Tasks");
+             ASSERT_EQ(mkfifo((data + "Tasks/ANNA.txt").c_str(), 0600), 0);
+         },
+         "", "Tasks/ANNA.txt: keine normale Datei, nicht gelesen"},
+    };
+    for (const TaskCase& c : kTasks) {
+        TempProgramDir data, elsewhere, out;
+        data.Write("Protocols/ANNA.txt", Line("17.12.2026 16:00:00", "Malnehmen mit 7",
+                                              "2.0 Minuten gespielt (Note 3, 70.0%)"));
+        c.make(data.path, elsewhere.path);
+        const ReportRun run =
+            RunReport({"--facts-csv", "f.csv", "-o", "b.html", data.path}, out.path);
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
+        EXPECT_EQ(run.out, "b.html\nf.csv\n") << c.what;
+        const std::string csv = ReadFile(out.path + "f.csv");
+        EXPECT_EQ(csv,
+                  "Spieler;Ordner;Aufgabe;Zustand;Gefragt;Richtig;Median ms;Zuletzt\n" +
+                      (c.factsRow.empty() ? "" : "ANNA;" + data.path + ";" + c.factsRow + "\n"))
+            << c.what;
+        const std::string page = ReadFile(out.path + "b.html");
+        EXPECT_EQ(page.find("Rechenfakten") != std::string::npos, !c.factsRow.empty()) << c.what;
+        if (c.said.empty()) {
+            EXPECT_EQ(run.err, "") << c.what;
+            continue;
+        }
+        EXPECT_NE(run.err.find("numbolix-report: " + data.path + c.said), std::string::npos)
+            << c.what << "\n"
+            << run.err;
+        const std::string onPage = c.said.substr(0, c.said.find(", nicht gelesen"));
+        EXPECT_NE(page.find(c.said.find("(Aufgaben") != std::string::npos
+                                ? data.path + onPage
+                                : onPage.substr(onPage.find(": ") + 2)),
+                  std::string::npos)
+            << c.what;
+    }
+}
+
 // Two children of one name in two folders: a spreadsheet, or Python's csv
 // module, reads them apart by their folder, and no name becomes a formula.
 TEST(ReportProgram, TheCsvReadsBackInPythonWithTheFoldersApart) {

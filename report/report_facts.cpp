@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
+// A task record's lines read into her facts, and what the page and the
+// facts CSV show of them.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "report.h"
+#include "report_text.h"
+#include "task_line.h"
+
+void CountTaskRecord(std::string_view text, bool cut, FactBook& book, PlayerFacts& facts) {
+    facts.recorded = true;
+    facts.cut = facts.cut || cut;
+    if (cut) {
+        // The part of a line before the cut is no task.
+        const size_t end = LineEnd(text);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    TaskLine line;
+    while (!text.empty()) {
+        const size_t end = LineEnd(text);
+        const std::string_view part = text.substr(0, end);
+        if (!part.empty()) {
+            if (ParseTaskLine(part, line)) {
+                AddTaskLine(book, line);
+            } else {
+                ++facts.unreadableLines;
+            }
+        }
+        if (end == std::string_view::npos) break;
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+    }
+}
+
+void SummariseFacts(const FactBook& book, PlayerFacts& facts) {
+    facts.facts.assign(static_cast<size_t>(kFactCount), FactTally{});
+    facts.practised = book.practised;
+    facts.wrong.clear();
+    for (int32_t index = 0; index < kFactCount; ++index) {
+        const FactRecord& record = book.facts[static_cast<size_t>(index)];
+        FactTally& tally = facts.facts[static_cast<size_t>(index)];
+        tally.state = StateOf(record);
+        tally.asked = record.asked;
+        tally.right = record.right;
+        if (record.asked == 0) continue;
+        tally.medianMs = MedianMilliseconds(record);
+        tally.lastDay = ReportDayOf(record.lastTime.tm_year + 1900, record.lastTime.tm_mon + 1,
+                                    record.lastTime.tm_mday);
+        for (const FactWrongAnswer& wrong : record.wrongAnswers) {
+            facts.wrong.push_back({FactAt(index), wrong.typed, wrong.count});
+        }
+    }
+    // Most frequent first; of equal counts, in the grids' order.
+    std::stable_sort(
+        facts.wrong.begin(), facts.wrong.end(),
+        [](const FrequentWrong& a, const FrequentWrong& b) { return a.count > b.count; });
+    if (facts.wrong.size() > kShownWrongAnswers) facts.wrong.resize(kShownWrongAnswers);
+}
+
+std::string FactText(const Fact& fact) {
+    const char* sign = fact.family == FactFamily::kTimes  ? " \xC2\xB7 "
+                       : fact.family == FactFamily::kPlus ? " + "
+                                                          : " \xE2\x88\x92 ";
+    std::string text = std::to_string(fact.a);
+    Add(text, {sign, std::to_string(fact.b)});
+    return text;
+}
