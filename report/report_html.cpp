@@ -46,7 +46,7 @@ svg text{font-size:16px;fill:#333}svg text.small{font-size:16px;fill:#555}svg.re
 .finished,.minutes{fill:#3465a4;background:#3465a4}.aborted{fill:#c4c4c4;background:#c4c4c4}.trend{fill:none;stroke:#aaa;stroke-width:1.2}
 .runs{fill:none;stroke:none}
 .grids{display:grid;gap:.8rem 1.2rem}svg.grid{max-width:34rem}svg.grid text{font-size:16px}
-svg.grid.wide text{font-size:21px}svg.grid text.label{fill:#555}.facts{margin:.3rem 0;padding-left:1.2rem}
+svg.grid.wide{max-width:50rem}svg.grid.wide text{font-size:21px}svg.grid text.label{fill:#555}.facts{margin:.3rem 0;padding-left:1.2rem}
 .key{display:inline-block;width:.9em;height:.9em;vertical-align:-.1em;border:0;
 -webkit-print-color-adjust:exact;print-color-adjust:exact}
 @page{size:A4;margin:12mm}
