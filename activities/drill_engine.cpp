@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Licensed under the GNU GPL version 3 or later.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include "base.h"
 #include "drills.h"
 #include "glyphbox.h"
+#include "journals.h"
 #include "platform.h"
 #include "vidl.h"
 #include "widgets.h"
@@ -15,8 +20,10 @@ constexpr int kCounterRow = 15;
 constexpr int kAnswerLength = 5;
 
 // Asks until an answer is confirmed (1, `typed` holds it) or the child
-// confirms the abort question or the window is closed (0).
-int AskTask(const DrillTask& task, std::string& typed) {
+// confirms the abort question or the window is closed (0). `questioned` says
+// whether the abort question was shown on the way.
+int AskTask(const DrillTask& task, std::string& typed, bool& questioned) {
+    questioned = false;
     for (;;) {
         typed.clear();
         if (Glyphbox_InputBox(typed, "", "", task.text, kAnswerLength, 0, 0, kInputWholeNumber, 1,
@@ -25,10 +32,28 @@ int AskTask(const DrillTask& task, std::string& typed) {
         }
         // Every widget returns at once after a close request: do not ask again.
         if (QuitRequested) return 0;
+        questioned = true;
         const int choice =
             Glyphbox_Question("Moechtest Du wirklich abbrechen?", 1, 0, "", 15, 1, -1, -1, -1, -1);
         if (choice == 0 || QuitRequested) return 0;
     }
+}
+
+// The line of an answered task: asked for `open` (the box's time, not the
+// abort question's, which makes it -1), confirmed now.
+TaskLine TaskRecordLine(const std::string& drill, const DrillTask& task, const std::string& typed,
+                        std::chrono::steady_clock::duration open, bool questioned) {
+    TaskLine line;
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &line.time);
+    line.activity = drill;
+    line.expression = TaskExpression(task.text);
+    line.answer = task.answer;
+    line.typed = ReadAnswer(typed);
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(open).count();
+    line.milliseconds =
+        questioned ? -1 : static_cast<int32_t>(std::clamp<int64_t>(milliseconds, 0, INT32_MAX));
+    return line;
 }
 
 std::string CounterLine(int taskNumber) {
@@ -45,6 +70,7 @@ DrillOutcome PlayDrill(const DrillSpec& drill) {
     PrintCentered(kTitleRow, UpperCaseAscii(drill.name), 15, -1);
 
     DrillTaskMemory memory;
+    std::vector<TaskLine> answered;
     int correct = 0;
     for (int taskNumber = 1; taskNumber <= DRILL_TASK_COUNT; ++taskNumber) {
         // A window closed during the correction box leaves the run here.
@@ -55,10 +81,14 @@ DrillOutcome PlayDrill(const DrillSpec& drill) {
         const DrillTask task = NextTask(drill, memory);
         PrintCentered(kCounterRow, CounterLine(taskNumber), 15, -1);
         std::string typed;
-        if (!AskTask(task, typed)) {
+        bool questioned = false;
+        const auto opened = std::chrono::steady_clock::now();
+        if (!AskTask(task, typed, questioned)) {
             outcome.aborted = true;
             break;
         }
+        answered.push_back(TaskRecordLine(drill.name, task, typed,
+                                          std::chrono::steady_clock::now() - opened, questioned));
         if (ReadAnswer(typed) == task.answer) {
             Vidl_PlaySound(SoundDirectory + "Sounds/Glockenspiel 1.wav", 1);
             ++correct;
@@ -69,6 +99,9 @@ DrillOutcome PlayDrill(const DrillSpec& drill) {
                             0);
     }
 
+    // Just before the evaluation's protocol line. The drills show no error:
+    // a record that cannot be written costs the record only.
+    StoreTaskLines(answered);
     PrintCentered(kCounterRow, "Alle Aufgaben abgeschlossen", 15, -1);
     outcome.correctCount = correct;
     outcome.wrongCount = DRILL_TASK_COUNT - correct;

@@ -7,7 +7,9 @@
 #include "evaluation.h"
 
 // Runs the drill's screens up to the end line and returns what it hands to the
-// evaluation. A closed window ends the run as an aborted one.
+// evaluation; the answered tasks go to the task record just before the end
+// line, in one write (a failure there is silent). A closed window ends the run
+// as an aborted one.
 DrillOutcome PlayDrill(const DrillSpec& drill);
 // PlayDrill, then EvaluateDrill with its outcome.
 void RunDrill(const DrillSpec& drill);

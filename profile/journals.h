@@ -5,12 +5,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "protocol_line.h"
+#include "task_line.h"
 
 // DataDirectory + "Protocols/" or "Diaries/" + PlayerName + ".txt".
 std::string ProtocolPath();
 std::string DiaryPath();
+// DataDirectory + "Tasks/" + PlayerName + ".txt": every answered task.
+std::string TaskRecordPath();
 
 // 1 on success; on failure the journal's error box is shown and 0 returned.
 int AppendProtocol(const std::string& text);
@@ -42,6 +47,20 @@ void WriteDiaryEntry();
 // written. 1 when the whole line reached the disk (fdatasync); otherwise 0
 // and the file is as it was before.
 int AppendJournalLine(const std::string& path, const std::string& text);
+
+// The one append of every journal and of the task record: `lines` (each
+// with its line end) in one write, then fdatasync, under the same rules as
+// AppendJournalLine. With `moveAsideAt` > 0 the writers of `path` take turns
+// by a lock on it, and a file that would grow past that many bytes first
+// becomes `path` + ".1" (replacing the one before) and a new one is begun.
+int AppendJournalLines(const std::string& path, std::string_view lines, long moveAsideAt = 0);
+
+// Appends a run's task lines to the player's task record in one write (see
+// AppendJournalLines; the record moves aside at kTaskRecordFileBytes), making
+// the folder Tasks/ (mode 0700) at the first write. Shows nothing. 1 when all
+// reached the file or there were none; 0 when none did, also for a name that
+// is not a safe player name.
+int StoreTaskLines(const std::vector<TaskLine>& lines);
 
 // The most of a journal the viewer shows: a longer one is shown from the
 // first whole line of its last this many bytes.

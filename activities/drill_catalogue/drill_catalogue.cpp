@@ -230,3 +230,13 @@ int32_t ReadAnswer(const std::string& typed) {
     }
     return static_cast<int32_t>(negative ? -value : value);
 }
+
+std::string TaskExpression(const std::string& text) {
+    std::string expression;
+    for (const char c : text) {
+        if (c == ' ' || c == '=') continue;
+        // The times sign of the code page, as the record writes it.
+        expression += c == '\xF9' ? 'x' : c;
+    }
+    return expression;
+}

@@ -63,3 +63,7 @@ int32_t ReadAnswer(const std::string& typed);
 // A two-operand task as the drills write it: '+' gives "a + b =", '-' gives
 // "a - b =", 'x' gives "a \xF9 b =" (the centred dot of code page 437).
 DrillTask TwoOperandTask(char operation, int32_t a, int32_t b);
+
+// A task's text as the task record holds it: "9 \xF9 7 =" gives "9x7" (the
+// times sign as "x", no blanks, no "=").
+std::string TaskExpression(const std::string& text);

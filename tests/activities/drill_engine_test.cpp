@@ -3,9 +3,12 @@
 // The drill screens in a real window, answered as the driver responds to each
 // frame: the task is read off the screen buffer and typed as the test decides.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,11 +16,13 @@
 #include "base.h"
 #include "drills.h"
 #include "glyphbox.h"
+#include "journals.h"
 #include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "pushed_keys.h"
 #include "settings.h"
+#include "task_record.h"
 #include "ui_driver.h"
 #include "vidl.h"
 
@@ -442,4 +447,133 @@ TEST_F(DrillScreens, RunDrillHandsTheOutcomeToTheEvaluation) {
     EXPECT_NE(aborted.find("\"Plusminus einfach\" nach "), std::string::npos) << aborted;
     EXPECT_NE(aborted.find("Minuten abgebrochen (10.0%)"), std::string::npos) << aborted;
     EXPECT_EQ(IniReadInt("HIGHSCORE_ANNA", "PLUSMINUS EINFACH_GRADE", "0", SettingsFile), 0);
+}
+
+// Every answered task is one line of the task record, in the order asked: the
+// task as the box showed it ("x" for the times sign), the value typed, the
+// box's time, "-" for a task whose abort question was shown.
+TEST_F(DrillScreens, EveryAnsweredTaskIsOneLineOfTheTaskRecord) {
+    PlayerName = "ANNA";
+    // Task 1 one too high; task 3 left by Escape, "NEIN", then answered.
+    driver.onAsk = [](int ask, const std::string&, int answer) {
+        if (ask == 2) return UiScript{Escape()};
+        return Typed(std::to_string(ask == 0 ? answer + 1 : answer));
+    };
+    const DrillOutcome outcome = Play("Malnehmen mit 7", 5);
+    EXPECT_EQ(outcome.correctCount, 19);
+    const std::vector<std::string> tasks = TasksFrom(*FindDrill("Malnehmen mit 7"), 5);
+
+    TaskRecord record;
+    ASSERT_TRUE(ReadTaskRecord(dir.path + "Tasks/ANNA.txt", record));
+    EXPECT_EQ(record.skipped, 0);
+    ASSERT_EQ(record.lines.size(), 20u);
+    for (size_t k = 0; k < 20; ++k) {
+        SCOPED_TRACE(k);
+        const TaskLine& line = record.lines[k];
+        std::string expected = tasks[k].substr(0, tasks[k].size() - 2);
+        const size_t times = expected.find(" \xF9 ");
+        ASSERT_NE(times, std::string::npos);
+        expected.replace(times, 3, "x");
+        EXPECT_EQ(line.expression, expected);
+        EXPECT_EQ(line.activity, "Malnehmen mit 7");
+        EXPECT_EQ(line.answer, Solve(tasks[k]));
+        EXPECT_EQ(line.typed, k == 0 ? line.answer + 1 : line.answer);
+        if (k == 2) {
+            EXPECT_EQ(line.milliseconds, -1);
+        } else {
+            EXPECT_GE(line.milliseconds, 0);
+        }
+        std::tm time = line.time;
+        time.tm_isdst = -1;
+        const int64_t stamp = static_cast<int64_t>(std::mktime(&time));
+        EXPECT_GE(stamp, before);
+        EXPECT_LE(stamp, after);
+    }
+    EXPECT_EQ(ModeOf(dir.path + "Tasks"), 0700u);
+    EXPECT_EQ(ModeOf(dir.path + "Tasks/ANNA.txt"), 0600u);
+
+    // Three answered, then "JA": three lines more, the one left unanswered none.
+    driver = Driver{};
+    driver.onAsk = [](int ask, const std::string&, int answer) {
+        if (ask == 3) return UiScript{Escape()};
+        return Typed(std::to_string(answer));
+    };
+    driver.onQuestion = [](int) { return UiScript{Left(), Return()}; };
+    EXPECT_TRUE(Play("Plus bis 100 einfach", 8).aborted);
+    ASSERT_TRUE(ReadTaskRecord(dir.path + "Tasks/ANNA.txt", record));
+    ASSERT_EQ(record.lines.size(), 23u);
+    const std::vector<std::string> plus = TasksFrom(*FindDrill("Plus bis 100 einfach"), 8);
+    for (size_t k = 0; k < 3; ++k) {
+        std::string expected = plus[k].substr(0, plus[k].size() - 2);
+        expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+        EXPECT_EQ(record.lines[20 + k].expression, expected);
+        EXPECT_EQ(record.lines[20 + k].activity, "Plus bis 100 einfach");
+    }
+}
+
+// The record costs the drill nothing it shows: with a record written, with
+// none (a name that is no player's) and with one that cannot be written, the
+// same tasks give the same screens and the same outcome.
+TEST_F(DrillScreens, TheScreensAreTheSameWhetherTheRecordIsWrittenOrNot) {
+    struct Case {
+        const char* why;
+        const char* player;
+        bool plantFile;  // Tasks is a file: no folder can be made
+    };
+    const Case cases[] = {
+        {"no record", "", false},
+        {"a record", "ANNA", false},
+        {"a record that cannot be written", "BEN", true},
+    };
+    // Every field of every cell.
+    const auto bytes = [](const std::vector<Cell>& cells) {
+        return std::string(reinterpret_cast<const char*>(cells.data()),
+                           cells.size() * sizeof(Cell));
+    };
+    std::vector<std::string> firstScreens;
+    std::string firstEnd;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(dir.path + "Tasks");
+        if (c.plantFile) dir.Write("Tasks", "kein Ordner\n");
+        PlayerName = c.player;
+        driver = Driver{};
+        driver.onAsk = [](int ask, const std::string&, int answer) {
+            return Typed(std::to_string(ask % 4 == 1 ? answer + 1 : answer));
+        };
+        const DrillOutcome outcome = Play("Minus bis 100 einfach", 21);
+        EXPECT_EQ(outcome.correctCount, 15);
+        std::vector<std::string> screens;
+        for (const Ask& ask : driver.asks) screens.push_back(bytes(ask.screen));
+        if (firstScreens.empty()) {
+            firstScreens = screens;
+            firstEnd = bytes(ScreenBuffer.cells);
+            continue;
+        }
+        EXPECT_TRUE(screens == firstScreens);
+        EXPECT_TRUE(bytes(ScreenBuffer.cells) == firstEnd);
+    }
+    TaskRecord record;
+    ASSERT_TRUE(ReadTaskRecord(dir.path + "Tasks/ANNA.txt", record));
+    EXPECT_EQ(record.lines.size(), 0u);  // the folder went with the next case
+    EXPECT_EQ(dir.Read("Tasks"), "kein Ordner\n");
+}
+
+// A finished drill's lines are on the disk before its protocol line.
+TEST_F(DrillScreens, TheRunsLinesComeBeforeItsProtocolLine) {
+    PlayerName = "ANNA";
+    driver.dismiss = {"ERGEBNIS"};
+    SeedRandom(3);
+    RunScript({Respond(React)});
+    RunDrill(*FindDrill("Malnehmen mit 4"));
+    EXPECT_TRUE(ScriptDone()) << ScriptFailure();
+    TaskRecord record;
+    ASSERT_TRUE(ReadTaskRecord(dir.path + "Tasks/ANNA.txt", record));
+    EXPECT_EQ(record.lines.size(), 20u);
+    struct stat tasks {
+    }, protocol{};
+    ASSERT_EQ(stat((dir.path + "Tasks/ANNA.txt").c_str(), &tasks), 0);
+    ASSERT_EQ(stat((dir.path + "Protocols/ANNA.txt").c_str(), &protocol), 0);
+    EXPECT_LE(tasks.st_mtim.tv_sec * 1'000'000'000LL + tasks.st_mtim.tv_nsec,
+              protocol.st_mtim.tv_sec * 1'000'000'000LL + protocol.st_mtim.tv_nsec);
 }
