@@ -3,13 +3,17 @@
 // The saving half of the trainer in a loop, for tools/kill-campaign.sh: it is
 // killed at random moments and the files it leaves are checked.
 //
-//   save-loop DIR loop SEED   evaluations, diary lines and run counts until killed;
-//                             says "saving" on standard output first
+//   save-loop DIR loop SEED   evaluations with a drill's task lines before them,
+//                             diary lines and run counts until killed; says
+//                             "saving" on standard output first
 //   save-loop DIR check INI   the start-up's cleanup, then the files checked:
-//                             (INI: the shipped file) prints "corrupt N halfsaved N torn N stray N"
+//                             (INI: the shipped file) prints
+//                             "corrupt N halfsaved N torn N stray N partial N"
 //
-// DIR is a program directory (Numbolix.ini, Protocols/, Diaries/). The checks
-// read the files with a parser of their own, not with the code under test.
+// DIR is a program directory (Numbolix.ini, Protocols/, Diaries/; Tasks/ is
+// made by the first run). The checks read the files with a parser of their
+// own, not with the code under test. A run's task lines say which run they
+// belong to: "K+0=K SERIAL COUNT" is task K of COUNT of run SERIAL.
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +33,7 @@
 #include "platform.h"
 #include "profile.h"
 #include "settings.h"
+#include "task_line.h"
 
 namespace {
 const char* const kPlayers[] = {"ANNA", "BEN"};
@@ -41,6 +46,7 @@ struct Problems {
     int halfSaved = 0;
     int torn = 0;
     int stray = 0;
+    int partial = 0;  // runs with only part of their task lines
 };
 
 std::string ReadFile(const std::string& path) {
@@ -66,12 +72,29 @@ int Grade(double percent) {
     return 6;
 }
 
+// The task lines of run `serial`: COUNT of them, each naming its place.
+std::vector<TaskLine> RunTasks(const std::string& drill, int serial, int count) {
+    std::vector<TaskLine> lines;
+    const std::time_t now = std::time(nullptr);
+    for (int k = 1; k <= count; ++k) {
+        TaskLine line;
+        localtime_r(&now, &line.time);
+        line.activity = drill;
+        line.expression = std::to_string(k) + "+0";
+        line.answer = k;
+        line.typed = serial;
+        line.milliseconds = count;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 int Loop(unsigned seed) {
     std::srand(seed);
     // The campaign's clock starts here.
     std::printf("saving\n");
     std::fflush(stdout);
-    while (true) {
+    for (int serial = 0;; ++serial) {
         PlayerName = kPlayers[std::rand() % 2];
         DrillOutcome outcome;
         outcome.drillName = kDrills[std::rand() % 3];
@@ -81,6 +104,12 @@ int Loop(unsigned seed) {
         outcome.wrongCount = total - outcome.correctCount;
         outcome.aborted = std::rand() % 10 == 0;
         outcome.startTime = std::time(nullptr) - 30 - std::rand() % 400;
+        // A drill's answered tasks, as the engine stores them before the
+        // evaluation: all 20, or the few before an abort.
+        if (outcome.drillName != "Alfabet") {
+            StoreTaskLines(RunTasks(outcome.drillName, serial,
+                                    outcome.aborted ? 1 + std::rand() % 19 : total));
+        }
         StoreEvaluation(outcome);
         AppendJournalLine(DiaryPath(), kDiaryText);
         const int runs = IniReadInt("GENERAL", "RUN_COUNT", "0", SettingsFile);
@@ -131,6 +160,7 @@ bool KeepsHandWrittenLines(const std::string& text, const std::string& shipped) 
 struct ProtocolCount {
     std::map<std::string, int> scored;
     std::string lastScored;
+    std::map<std::string, int> runs;  // every run's line, by its activity
 };
 
 void CheckJournal(const std::string& path, const std::regex& entry, Problems& problems,
@@ -152,6 +182,8 @@ void CheckJournal(const std::string& path, const std::regex& entry, Problems& pr
             continue;
         }
         if (!count) continue;
+        static const std::regex run(R"re("(.*)" (\d|nach ).*)re");
+        if (std::regex_match(body, match, run)) ++count->runs[match[1]];
         count->lastScored.clear();
         if (std::regex_match(body, match, scored) && std::stod(match[2]) > 0) {
             std::string key = match[1];
@@ -161,6 +193,51 @@ void CheckJournal(const std::string& path, const std::regex& entry, Problems& pr
             count->lastScored = key;
         }
     }
+}
+
+// The task record of one player: every line whole and of the loop's shape,
+// every run's lines together and complete. Returns the complete runs of each
+// activity.
+std::map<std::string, int> CheckTasks(const std::string& path, Problems& problems) {
+    static const std::regex shape(
+        R"re(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d "([^"]+)" (\d+)\+0=(\d+) (\d+) (\d+))re");
+    std::map<std::string, int> complete;
+    std::string text;
+    for (const std::string& file : {path + ".1", path}) text += ReadFile(file);
+    if (!text.empty() && text.back() != '\n') ++problems.torn;
+    std::string activity;
+    int serial = -1, expected = 0, seen = 0;
+    bool broken = false;  // a line out of its place: the run is mixed with another
+    const auto endRun = [&] {
+        if (serial < 0) return;
+        if (!broken && seen == expected) {
+            ++complete[activity];
+        } else {
+            ++problems.partial;
+        }
+    };
+    for (const std::string& line : Lines(text)) {
+        std::smatch match;
+        if (!std::regex_match(line, match, shape) || match[2] != match[3]) {
+            ++problems.torn;
+            continue;
+        }
+        const int k = std::stoi(match[2]);
+        const int run = std::stoi(match[4]);
+        const int count = std::stoi(match[5]);
+        if (run != serial) {
+            endRun();
+            serial = run;
+            activity = match[1];
+            expected = count;
+            seen = 0;
+            broken = false;
+        }
+        if (k != seen + 1 || count != expected || match[1] != activity) broken = true;
+        ++seen;
+    }
+    endRun();
+    return complete;
 }
 
 int Check(const std::string& shipped) {
@@ -184,6 +261,16 @@ int Check(const std::string& shipped) {
         CheckJournal(DataDirectory + "Protocols/" + player + ".txt", protocolEntry, problems,
                      &count);
         CheckJournal(DataDirectory + "Diaries/" + player + ".txt", diaryEntry, problems, nullptr);
+        // Each drill run's lines are stored just before its protocol line: a
+        // kill in between leaves one run more in the record, never one fewer.
+        const std::map<std::string, int> tasks =
+            CheckTasks(DataDirectory + "Tasks/" + player + ".txt", problems);
+        for (const char* drill : kDrills) {
+            if (std::string(drill) == "Alfabet") continue;
+            const int runs = count.runs.count(drill) ? count.runs.at(drill) : 0;
+            const int recorded = tasks.count(drill) ? tasks.at(drill) : 0;
+            if (recorded != runs && recorded != runs + 1) ++problems.halfSaved;
+        }
 
         const Section& scores = sections["HIGHSCORE_" + std::string(player)];
         for (const char* drill : kDrills) {
@@ -221,8 +308,8 @@ int Check(const std::string& shipped) {
             ++problems.halfSaved;
         }
     }
-    std::printf("corrupt %d halfsaved %d torn %d stray %d\n", problems.corrupt, problems.halfSaved,
-                problems.torn, problems.stray);
+    std::printf("corrupt %d halfsaved %d torn %d stray %d partial %d\n", problems.corrupt,
+                problems.halfSaved, problems.torn, problems.stray, problems.partial);
     return 0;
 }
 }  // namespace
@@ -242,7 +329,7 @@ int main(int argc, char* argv[]) {
         if (mode == "check") return Check(ReadFile(argv[3]));
     } catch (const std::exception& error) {
         // A file the checks could not make sense of (a number that is none).
-        std::printf("corrupt 1 halfsaved 0 torn 0 stray 0\n");
+        std::printf("corrupt 1 halfsaved 0 torn 0 stray 0 partial 0\n");
         std::fprintf(stderr, "save-loop: %s\n", error.what());
         return 1;
     }
