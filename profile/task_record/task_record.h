@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // A player's task record read back: Tasks/NAME.txt.1, then Tasks/NAME.txt,
 // one TaskLine per answered task. Files only, no window: the trainer and the
 // report both read it so.

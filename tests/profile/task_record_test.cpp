@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU GPL version 3 or later.
 // The task record on real files: the run's lines in one append, the move to
 // NAME.txt.1 under a lock, the private folder, and the reader of both files.
 #include <gtest/gtest.h>
