@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -15,6 +16,9 @@ constexpr std::string_view kBeaten = " wurde geschlagen";
 constexpr std::string_view kNameChange = "Name auf ";
 constexpr std::string_view kNameChanged = " geaendert";
 constexpr std::string_view kDiary = "In das Tagebuch geschrieben";
+constexpr std::string_view kPractised = " Minuten geuebt (";
+constexpr std::string_view kTasks = " Aufgaben, ";
+constexpr std::string_view kRight = " richtig)";
 
 // "%.1f" with "." whatever the locale says.
 std::string Tenths(double value) {
@@ -47,6 +51,22 @@ struct Reader {
             number = number * 10 + (rest[i] - '0');
         }
         rest.remove_prefix(count);
+        return true;
+    }
+
+    // A count as std::to_string writes it: no sign, no leading zero.
+    bool Count(int& number) {
+        size_t digits = 0;
+        int64_t value = 0;
+        while (digits < rest.size() && IsDigit(rest[digits]) && digits < 10) {
+            value = value * 10 + (rest[digits] - '0');
+            ++digits;
+        }
+        if (digits == 0 || (digits > 1 && rest[0] == '0') ||
+            value > std::numeric_limits<int32_t>::max())
+            return false;
+        number = static_cast<int>(value);
+        rest.remove_prefix(digits);
         return true;
     }
 
@@ -109,12 +129,26 @@ bool ReadRun(std::string_view text, ProtocolEntry& entry) {
     // Minutes of a run up to the largest time the evaluation counts.
     constexpr int64_t kMostMinuteTenths = 999'999'999'9;
     constexpr int64_t kMostPercentTenths = 1000;
+    // A practice round's counts: some tasks, at most that many right.
+    const auto practice = [&] {
+        entry.kind = ProtocolKind::Practice;
+        return reader.Count(entry.tasks) && reader.Take(kTasks) && reader.Count(entry.right) &&
+               entry.right <= entry.tasks && reader.Take(kRight) && reader.rest.empty();
+    };
     entry.aborted = reader.Take(kAbortedAfter);
     if (entry.aborted) {
         entry.grade = 0;
-        return reader.Tenths(entry.minutes, kMostMinuteTenths) && reader.Take(kAborted) &&
-               reader.Tenths(entry.percent, kMostPercentTenths) && reader.Take("%)") &&
+        if (!reader.Tenths(entry.minutes, kMostMinuteTenths) || !reader.Take(kAborted)) {
+            return false;
+        }
+        // A share ends in "%)"; a round's counts in " richtig)".
+        if (reader.rest.ends_with(kRight)) return practice();
+        return reader.Tenths(entry.percent, kMostPercentTenths) && reader.Take("%)") &&
                reader.rest.empty();
+    }
+    if (reader.rest.ends_with(kRight)) {
+        return reader.Take(" ") && reader.Tenths(entry.minutes, kMostMinuteTenths) &&
+               reader.Take(kPractised) && practice();
     }
     return reader.Take(" ") && reader.Tenths(entry.minutes, kMostMinuteTenths) &&
            reader.Take(kPlayed) && reader.Number(1, entry.grade) && entry.grade >= 1 &&
@@ -195,6 +229,16 @@ std::string ProtocolEntryText(const ProtocolEntry& entry) {
             return std::string(kNameChange) + entry.name + std::string(kNameChanged);
         case ProtocolKind::Diary:
             return std::string(kDiary);
+        case ProtocolKind::Practice: {
+            const std::string counts = std::to_string(entry.tasks) + std::string(kTasks) +
+                                       std::to_string(entry.right) + std::string(kRight);
+            const std::string text = "\"" + entry.activity + "\"";
+            if (entry.aborted) {
+                return text + std::string(kAbortedAfter) + Tenths(entry.minutes) +
+                       std::string(kAborted) + counts;
+            }
+            return text + " " + Tenths(entry.minutes) + std::string(kPractised) + counts;
+        }
     }
     return std::string();
 }

@@ -26,6 +26,7 @@ enum class ProtocolKind {
     Record,      // a broken record, after the run's line
     NameChange,  // the player's name changed
     Diary,       // a diary entry was written
+    Practice,    // a practice round, finished or aborted: no grade, no share
 };
 
 struct ProtocolEntry {
@@ -37,6 +38,8 @@ struct ProtocolEntry {
     bool aborted = false;  // Run: the child ended it early
     std::string name;      // Record: the holder beaten ("" for one's own record);
                            // NameChange: the new name
+    int tasks = 0;         // Practice: tasks answered
+    int right = 0;         // Practice: of them answered right
 };
 
 // The entry as the protocol holds it, e.g.
@@ -45,6 +48,9 @@ struct ProtocolEntry {
 //   Rekord gebrochen, ANNA wurde geschlagen
 //   Name auf BEN geaendert
 //   In das Tagebuch geschrieben
+//   "Meine Fehler ueben" 4.2 Minuten geuebt (20 Aufgaben, 17 richtig)
+//   "Meine Fehler ueben" nach 1.2 Minuten abgebrochen (7 Aufgaben, 5 richtig)
+// (Run and Practice use `activity`, `minutes` and `aborted`.)
 std::string ProtocolEntryText(const ProtocolEntry& entry);
 
 struct ProtocolLine {

@@ -5,7 +5,8 @@
 // - a line that is read is written again byte for byte (without its end);
 // - a line reads the same with LF, CR LF, CR or no end at all;
 // - the fields read are the ones the writer can make: a day that exists, a
-//   grade from 1 to 6 only for a finished run, a share of at most 100 %.
+//   grade from 1 to 6 only for a finished run, a share of at most 100 %, a
+//   practice round's right answers at most its tasks.
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -48,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(entry.aborted ? entry.grade == 0 : entry.grade >= 1 && entry.grade <= 6,
                        FuzzQuote(input));
             FUZZ_CHECK(entry.percent >= 0 && entry.percent <= 100 && entry.minutes >= 0,
+                       FuzzQuote(input));
+            FUZZ_CHECK(!entry.activity.empty(), FuzzQuote(input));
+        }
+        if (entry.kind == ProtocolKind::Practice) {
+            FUZZ_CHECK(entry.grade == 0 && entry.percent == 0 && entry.minutes >= 0,
+                       FuzzQuote(input));
+            FUZZ_CHECK(entry.tasks >= 0 && entry.right >= 0 && entry.right <= entry.tasks,
                        FuzzQuote(input));
             FUZZ_CHECK(!entry.activity.empty(), FuzzQuote(input));
         }

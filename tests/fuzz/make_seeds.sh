@@ -56,6 +56,8 @@ printf '16.12.2026 01:23:45 Rekord gebrochen, ANNA wurde geschlagen' >"$p/record
 printf '16.12.2026 01:23:45 Name auf BEN geaendert\n' >"$p/name"
 printf '16.12.2026 01:23:45 In das Tagebuch geschrieben\n' >"$p/diary"
 printf '16.12.2026 01:23:45 "Alfabet" 3.5 Minu' >"$p/torn"
+printf '17.12.2026 16:05:14 "Meine Fehler ueben" 4.2 Minuten geuebt (20 Aufgaben, 17 richtig)\n' >"$p/practised"
+printf '17.12.2026 16:05:14 "Meine Fehler ueben" nach 1.2 Minuten abgebrochen (7 Aufgaben, 5 richtig)\r\n' >"$p/practice_aborted"
 
 # Task lines: a right and a wrong answer, one after the abort question, three
 # operands, each line end and none, and one torn in its last field.

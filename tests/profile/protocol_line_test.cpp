@@ -248,3 +248,75 @@ TEST(ProtocolLine, TimeStampsReadBackAsTheLocalTime) {
         EXPECT_EQ(JournalTimeStamp(parsed.time), JournalTimeStamp(moment));
     }
 }
+
+// A practice round's two entries: written from the round's counts and read
+// back byte for byte; anything the writer would not make is no entry.
+TEST(ProtocolLine, PracticeRoundsAreWrittenAndReadBack) {
+    struct PracticeCase {
+        std::string_view line;
+        bool parsed;
+        double minutes;
+        bool aborted;
+        int tasks;
+        int right;
+    };
+    const PracticeCase cases[] = {
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" 4.2 Minuten geuebt (20 Aufgaben, 17 "
+         "richtig)\n",
+         true, 4.2, false, 20, 17},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" nach 1.2 Minuten abgebrochen (7 Aufgaben, 5 "
+         "richtig)\r\n",
+         true, 1.2, true, 7, 5},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" nach 0.0 Minuten abgebrochen (0 Aufgaben, 0 "
+         "richtig)",
+         true, 0.0, true, 0, 0},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" 4.2 Minuten geuebt (20 Aufgaben, 21 richtig)",
+         false, 0, false, 0, 0},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" 4.2 Minuten geuebt (020 Aufgaben, 17 richtig)",
+         false, 0, false, 0, 0},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" 4.2 Minuten geuebt (-1 Aufgaben, 0 richtig)",
+         false, 0, false, 0, 0},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" 4.2 Minuten geuebt (20 Aufgaben, 17 richtig) ",
+         false, 0, false, 0, 0},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" 4.2 Minuten geuebt (20 Aufgaben, 17 richt",
+         false, 0, false, 0, 0},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" 4.2 Minuten gespielt (20 Aufgaben, 17 "
+         "richtig)",
+         false, 0, false, 0, 0},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" 4.2 Minuten geuebt (Note 2, 85.0%)", false, 0,
+         false, 0, 0},
+        {"17.12.2026 16:05:14 \"Meine Fehler ueben\" 4.2 Minuten geuebt (99999999999 Aufgaben, 1 "
+         "richtig)",
+         false, 0, false, 0, 0},
+    };
+    for (const PracticeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.line));
+        ProtocolLine parsed;
+        ASSERT_EQ(ParseProtocolLine(c.line, parsed), c.parsed);
+        if (!c.parsed) continue;
+        EXPECT_EQ(parsed.entry.kind, ProtocolKind::Practice);
+        EXPECT_EQ(parsed.entry.activity, "Meine Fehler ueben");
+        EXPECT_DOUBLE_EQ(parsed.entry.minutes, c.minutes);
+        EXPECT_EQ(parsed.entry.aborted, c.aborted);
+        EXPECT_EQ(parsed.entry.tasks, c.tasks);
+        EXPECT_EQ(parsed.entry.right, c.right);
+        EXPECT_EQ(parsed.entry.grade, 0);
+        std::string_view bare = c.line;
+        while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) bare.remove_suffix(1);
+        EXPECT_EQ(JournalTimeStamp(parsed.time) + " " + ProtocolEntryText(parsed.entry), bare);
+    }
+    ProtocolEntry round;
+    round.kind = ProtocolKind::Practice;
+    round.activity = "Meine Fehler ueben";
+    round.minutes = 252 / 60.0;
+    round.tasks = 20;
+    round.right = 17;
+    EXPECT_EQ(ProtocolEntryText(round),
+              "\"Meine Fehler ueben\" 4.2 Minuten geuebt (20 Aufgaben, 17 richtig)");
+    round.aborted = true;
+    round.minutes = 72 / 60.0;
+    round.tasks = 7;
+    round.right = 5;
+    EXPECT_EQ(ProtocolEntryText(round),
+              "\"Meine Fehler ueben\" nach 1.2 Minuten abgebrochen (7 Aufgaben, 5 richtig)");
+}
