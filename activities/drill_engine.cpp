@@ -56,10 +56,28 @@ TaskLine TaskRecordLine(const std::string& drill, const DrillTask& task, const s
     return line;
 }
 
-std::string CounterLine(int taskNumber) {
-    return "Aufgabe " + std::to_string(taskNumber) + " von " + std::to_string(DRILL_TASK_COUNT);
-}
 }  // namespace
+
+std::string CounterLine(int taskNumber, int taskCount) {
+    return "Aufgabe " + std::to_string(taskNumber) + " von " + std::to_string(taskCount);
+}
+
+bool AskDrillTask(const std::string& activity, const DrillTask& task, TaskLine& line, bool& right) {
+    std::string typed;
+    bool questioned = false;
+    const auto opened = std::chrono::steady_clock::now();
+    if (!AskTask(task, typed, questioned)) return false;
+    line = TaskRecordLine(activity, task, typed, std::chrono::steady_clock::now() - opened,
+                          questioned);
+    right = line.typed == task.answer;
+    if (right) {
+        Vidl_PlaySound(SoundDirectory + "Sounds/Glockenspiel 1.wav", 1);
+        return true;
+    }
+    Vidl_PlaySound(SoundDirectory + "Sounds/Glockenspiel 5.wav", 1);
+    Glyphbox_MessageBox("Falsch\nRichtig ist " + std::to_string(task.answer), "", 1, 15, 4, 0, 0);
+    return true;
+}
 
 DrillOutcome PlayDrill(const DrillSpec& drill) {
     DrillOutcome outcome;
@@ -79,24 +97,15 @@ DrillOutcome PlayDrill(const DrillSpec& drill) {
             break;
         }
         const DrillTask task = NextTask(drill, memory);
-        PrintCentered(kCounterRow, CounterLine(taskNumber), 15, -1);
-        std::string typed;
-        bool questioned = false;
-        const auto opened = std::chrono::steady_clock::now();
-        if (!AskTask(task, typed, questioned)) {
+        PrintCentered(kCounterRow, CounterLine(taskNumber, DRILL_TASK_COUNT), 15, -1);
+        TaskLine line;
+        bool right = false;
+        if (!AskDrillTask(drill.name, task, line, right)) {
             outcome.aborted = true;
             break;
         }
-        answered.push_back(TaskRecordLine(drill.name, task, typed,
-                                          std::chrono::steady_clock::now() - opened, questioned));
-        if (ReadAnswer(typed) == task.answer) {
-            Vidl_PlaySound(SoundDirectory + "Sounds/Glockenspiel 1.wav", 1);
-            ++correct;
-            continue;
-        }
-        Vidl_PlaySound(SoundDirectory + "Sounds/Glockenspiel 5.wav", 1);
-        Glyphbox_MessageBox("Falsch\nRichtig ist " + std::to_string(task.answer), "", 1, 15, 4, 0,
-                            0);
+        answered.push_back(line);
+        if (right) ++correct;
     }
 
     // Just before the evaluation's protocol line. The drills show no error:

@@ -6,6 +6,7 @@
 #include "glyphbox.h"
 #include "menu_entries.h"
 #include "platform.h"
+#include "practice_plan.h"
 #include "profile.h"
 #include "score_store.h"
 #include "settings.h"
@@ -13,7 +14,8 @@
 #include "widgets.h"
 
 namespace {
-// Scored entries by their stored grade, the rest blue, the last two black.
+// Scored entries by their stored grade, the practice round steady magenta,
+// the rest blue, the last two black.
 ColorTable MenuColours() {
     const int count = static_cast<int>(MainMenuEntries.size());
     ColorTable colours(MainMenuEntries.size(), 1);
@@ -21,6 +23,9 @@ ColorTable MenuColours() {
     for (int i = 0; i < ScoredEntryCount; ++i) {
         const std::string key = ScoreKeysOf(MainMenuEntries[i]).grade;
         colours[i] = GradeColour(IniReadInt(section, key, "0", SettingsFile));
+    }
+    for (int i = ScoredEntryCount; i < count; ++i) {
+        if (MainMenuEntries[i] == kPracticeRoundName) colours[i] = 13;
     }
     for (int i = count - 2; i < count; ++i) colours[i] = 0;
     return colours;
@@ -60,6 +65,7 @@ void ShowMainMenu(int& selectedIndex, std::string& selectedText) {
 }
 
 void RunMainLoop() {
+    BuildMainMenuEntries();
     int selectedIndex = 0;
     std::string selectedText;
     while (!QuitRequested) {

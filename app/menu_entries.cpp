@@ -2,16 +2,18 @@
 // Licensed under the GNU GPL version 3 or later.
 #include "menu_entries.h"
 
-#include <algorithm>
-
 #include "about.h"
 #include "alphabet_game.h"
 #include "drills.h"
 #include "journals.h"
 #include "noise_maker.h"
+#include "platform.h"
+#include "practice.h"
+#include "practice_plan.h"
 #include "profile.h"
 #include "progress_table.h"
 #include "score_store.h"
+#include "settings.h"
 
 namespace {
 // The entries after the scored activities, each with what choosing it runs
@@ -21,7 +23,7 @@ struct MenuAction {
     void (*run)();
 };
 const MenuAction kOtherEntries[] = {
-    {"", nullptr},
+    {kPracticeRoundName, RunPracticeRound},
     {"Krach machen", RunNoiseMaker},
     {"In das Tagebuch schreiben", [] { WriteDiaryEntry(); }},
     {"Tagebuch ansehen", [] { ShowTextFile(DiaryPath()); }},
@@ -35,18 +37,26 @@ const MenuAction kOtherEntries[] = {
     {kQuitEntry, nullptr},
 };
 
-std::vector<std::string> MakeEntries() {
+std::vector<std::string> MakeEntries(bool practice) {
     std::vector<std::string> entries(kScoredActivities.begin(), kScoredActivities.end());
-    for (const MenuAction& action : kOtherEntries) entries.emplace_back(action.text);
+    for (const MenuAction& action : kOtherEntries) {
+        // Without the round its place is the empty line it used to be.
+        const bool shown = practice || action.run != RunPracticeRound;
+        entries.emplace_back(shown ? action.text : "");
+    }
     return entries;
 }
+
+std::vector<std::string> builtEntries = MakeEntries(true);
 }  // namespace
 
-const std::vector<std::string> MainMenuEntries = MakeEntries();
+const std::vector<std::string>& MainMenuEntries = builtEntries;
 
-// The scored activities are exactly those before the first separator.
-const int ScoredEntryCount = static_cast<int>(
-    std::find(MainMenuEntries.begin(), MainMenuEntries.end(), "") - MainMenuEntries.begin());
+const int ScoredEntryCount = static_cast<int>(kScoredActivities.size());
+
+void BuildMainMenuEntries() {
+    builtEntries = MakeEntries(IniReadInt("GENERAL", "PRACTICE_MISTAKES", "1", SettingsFile) != 0);
+}
 
 void RunMenuEntry(const std::string& text) {
     // The scored activities: the alphabet game, then the drills of the catalogue.
@@ -59,7 +69,7 @@ void RunMenuEntry(const std::string& text) {
         return;
     }
     for (const MenuAction& action : kOtherEntries) {
-        if (text == action.text) {
+        if (!text.empty() && text == action.text) {
             if (action.run) action.run();
             return;
         }

@@ -63,6 +63,16 @@ MALNEHMEN MIT 7_TIMES_PLAYED=1
 MALNEHMEN MIT 7_LAST_PLAYED=06.05.2026 15:52
 EOF
 
+# Her task record: yesterday the 7 times table, all quick but 7 x 8, so that
+# "Meine Fehler ueben" brings 7 x 8 back among easy ones.
+mkdir -p "$work/program/Tasks"
+yesterday=$(date -d yesterday '+%d.%m.%Y')
+for a in 0 1 2 3 4 5 6 7 8 9 10; do
+  typed=$((a * 7))
+  [ "$a" = 8 ] && typed=54
+  echo "$yesterday 16:05:$((10 + a)) \"Malnehmen mit 7\" ${a}x7=$((a * 7)) $typed 1900"
+done >"$work/program/Tasks/ANNA.txt"
+
 start_xvfb "${width}x${height}x24"
 
 dump="$work/screen.txt"
@@ -148,6 +158,37 @@ shot display-test
 keys Return
 wait_for -n "255"
 shot display-test-colours
+keys Return
+
+# "Meine Fehler ueben", entry 22: every task answered right, then the end
+# box and the times table's grid.
+wait_for "HALLO ANNA"
+keys End Up Up Up Up Up Up Up Up Up Up Up Return
+wait_for "MEINE FEHLER UEBEN"
+n=1
+while :; do
+  wait_for "Aufgabe $n von"
+  total=$(grep -oE 'Aufgabe [0-9]+ von [0-9]+' "$dump" | head -n1 | awk '{print $4}')
+  task=$(grep -oE '[0-9]+ [^ 0-9]+ [0-9]+ =' "$dump" | head -n1)
+  [ -n "$task" ] || fail "no task on the screen"
+  [ "$n" = 2 ] && shot practice
+  read -r a op b _ <<<"$task"
+  case $op in
+    +) result=$((a + b)) ;;
+    -) result=$((a - b)) ;;
+    *) result=$((a * b)) ;;
+  esac
+  digits=()
+  for ((i = 0; i < ${#result}; i++)); do digits+=("${result:i:1}"); done
+  keys "${digits[@]}" Return
+  [ "$n" -ge "$total" ] && break
+  n=$((n + 1))
+done
+wait_for "GESCHAFFT"
+shot practice-done
+keys Return
+wait_for "MEIN EINMALEINS"
+shot fact-grid
 keys Return
 
 wait_for "HALLO ANNA"

@@ -134,14 +134,51 @@ TEST_F(MainMenuScreens, ScoredEntriesShowTheirStoredGrade) {
     EXPECT_TRUE(Highlighted(screen, 33));
 }
 
+// Entry 22: with PRACTICE_MISTAKES=0 a separator, which Enter only highlights;
+// by default "Meine Fehler ueben", steady magenta (13 on 15 when selected),
+// which Enter chooses.
 TEST_F(MainMenuScreens, EnterOnASeparatorShowsTheMenuAgainOnIt) {
     StartTestConsole(80, 50);
-    int index = 21;
-    const std::string chosen =
-        Show(index, Steps({{WaitFor("Programm Beenden"), Down(), Return(), Snap()}, LeaveMenu()}));
-    EXPECT_EQ(chosen, "Programm Beenden");
-    EXPECT_EQ(index, 22);
-    EXPECT_TRUE(Highlighted(Snapshots().at(0), 22));
+    struct Case {
+        const char* settings;
+        const char* chosen;
+        int foreground;  // of entry 22, highlighted; -1 for an empty line
+    };
+    const Case cases[] = {
+        {"[GENERAL]\nPRACTICE_MISTAKES=0\n", "Programm Beenden", -1},
+        {"[GENERAL]\n", "Meine Fehler ueben", 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        dir.WriteSettings(c.settings);
+        BuildMainMenuEntries();
+        int index = 21;
+        const bool separator = std::string(c.chosen) == "Programm Beenden";
+        UiScript steps = {WaitFor("Programm Beenden"), Down(), Snap(), Return()};
+        if (separator)
+            steps = Steps(
+                {{WaitFor("Programm Beenden"), Down(), Snap(), Return(), Snap()}, LeaveMenu()});
+        EXPECT_EQ(Show(index, steps), c.chosen);
+        EXPECT_EQ(index, 22);
+        for (const std::vector<Cell>& screen : Snapshots()) {
+            EXPECT_TRUE(Highlighted(screen, 22));
+            const Cell& cell = CellAt(screen, kListLeft, kListTop + 22);
+            if (c.foreground >= 0) EXPECT_EQ(cell.foreground, c.foreground);
+            EXPECT_EQ(cell.background, 15);
+            EXPECT_EQ(cell.blink, 0);
+        }
+        // Not highlighted, the new entry is 13 on the box's 8.
+        if (!separator) {
+            index = 0;
+            Show(index, Steps({{WaitFor("Programm Beenden"), Snap()}, LeaveMenu()}));
+            const Cell& cell = CellAt(Snapshots().at(0), kListLeft, kListTop + 22);
+            EXPECT_EQ(RowText(Snapshots().at(0), kListTop + 22).substr(kListLeft, 18),
+                      "Meine Fehler ueben");
+            EXPECT_EQ(cell.foreground, 13);
+            EXPECT_EQ(cell.background, 8);
+            EXPECT_EQ(cell.blink, 0);
+        }
+    }
 }
 
 TEST_F(MainMenuScreens, EscapeThenNeinKeepsTheEntry) {

@@ -14,17 +14,35 @@
 #include "ui_driver.h"
 
 TEST(MainMenuEntries, ThirtyFourEntriesWithTheScoredOnesFirst) {
-    ASSERT_EQ(MainMenuEntries.size(), 34u);
-    EXPECT_EQ(ScoredEntryCount, 22);
-    EXPECT_EQ(MainMenuEntries[0], "Alfabet");
-    EXPECT_EQ(MainMenuEntries[1], "Plus bis 100 einfach");
-    EXPECT_EQ(MainMenuEntries[21], "Malnehmen mit 9");
-    for (const int separator : {22, 26, 32}) EXPECT_EQ(MainMenuEntries[separator], "");
-    EXPECT_EQ(MainMenuEntries[23], "Krach machen");
-    EXPECT_EQ(MainMenuEntries[29], "Namen aendern");
-    EXPECT_EQ(MainMenuEntries.back(), "Programm Beenden");
-    EXPECT_EQ(MainMenuEntries.back(), kQuitEntry);
-    for (int i = 0; i < ScoredEntryCount; ++i) EXPECT_NE(MainMenuEntries[i], "") << i;
+    // PRACTICE_MISTAKES=0 gives the menu as it was: entry 22 an empty line.
+    struct Case {
+        const char* settings;
+        const char* entry22;
+    };
+    const Case cases[] = {
+        {"[GENERAL]\nPRACTICE_MISTAKES=0\n", ""},
+        {"[GENERAL]\n", "Meine Fehler ueben"},
+        {"[GENERAL]\nPRACTICE_MISTAKES=1\n", "Meine Fehler ueben"},
+    };
+    TempProgramDir dir;
+    dir.Use();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        dir.WriteSettings(c.settings);
+        BuildMainMenuEntries();
+        ASSERT_EQ(MainMenuEntries.size(), 34u);
+        EXPECT_EQ(ScoredEntryCount, 22);
+        EXPECT_EQ(MainMenuEntries[0], "Alfabet");
+        EXPECT_EQ(MainMenuEntries[1], "Plus bis 100 einfach");
+        EXPECT_EQ(MainMenuEntries[21], "Malnehmen mit 9");
+        EXPECT_EQ(MainMenuEntries[22], c.entry22);
+        for (const int separator : {26, 32}) EXPECT_EQ(MainMenuEntries[separator], "");
+        EXPECT_EQ(MainMenuEntries[23], "Krach machen");
+        EXPECT_EQ(MainMenuEntries[29], "Namen aendern");
+        EXPECT_EQ(MainMenuEntries.back(), "Programm Beenden");
+        EXPECT_EQ(MainMenuEntries.back(), kQuitEntry);
+        for (int i = 0; i < ScoredEntryCount; ++i) EXPECT_NE(MainMenuEntries[i], "") << i;
+    }
 }
 
 namespace {
@@ -48,6 +66,7 @@ const std::map<std::string, UiScript>& OwnScreens() {
          {WaitFor("Bitte Passwort eingeben"), Escape(), WaitFor("Zugriff verweigert"), Return()}},
         {"Test Anzeige", {WaitFor("065"), Return(), WaitGone("065"), Return()}},
         {"Ueber das Programm", {WaitFor("Geschrieben von Numbolix-Team"), Return()}},
+        {"Meine Fehler ueben", {WaitFor("Rechne erst ein paar Uebungen zu Ende!"), Return()}},
     };
     return screens;
 }
@@ -60,35 +79,44 @@ protected:
 };
 
 // Every entry, in menu order, runs its own activity and returns to the caller;
-// a separator and the end run nothing.
+// a separator and the end run nothing. With PRACTICE_MISTAKES=0 entry 22 is a
+// separator; by default it is the practice round, which without a record
+// says so.
 TEST_F(MenuDispatch, EveryEntryOpensItsOwnScreen) {
-    dir.Use();
-    dir.WriteSettings("[GENERAL]\nNAME_CHANGE_PASSWORD=geheim\n");
     PlayerName = "ANNA";
+    dir.Use();
     StartTestConsole(80, 50);
-    for (int i = 0; i < static_cast<int>(MainMenuEntries.size()); ++i) {
-        const std::string& text = MainMenuEntries[i];
-        SCOPED_TRACE(text);
-        if (text.empty() || text == kQuitEntry) {
-            const uint32_t frames = Glyphbox_RenderCount();
-            RunScript({});
+    for (const char* practice : {"PRACTICE_MISTAKES=0\n", ""}) {
+        SCOPED_TRACE(practice);
+        // A fresh folder each time: the protocol viewer shows this pass's runs.
+        const TempProgramDir fresh;
+        fresh.Use();
+        fresh.WriteSettings(std::string("[GENERAL]\nNAME_CHANGE_PASSWORD=geheim\n") + practice);
+        BuildMainMenuEntries();
+        for (int i = 0; i < static_cast<int>(MainMenuEntries.size()); ++i) {
+            const std::string& text = MainMenuEntries[i];
+            SCOPED_TRACE(text);
+            if (text.empty() || text == kQuitEntry) {
+                const uint32_t frames = Glyphbox_RenderCount();
+                RunScript({});
+                RunMenuEntry(text);
+                EXPECT_EQ(Glyphbox_RenderCount(), frames);
+                continue;
+            }
+            if (text == "Krach machen") SoundDirectory = fresh.path + "Keine Sounds/";
+            const auto own = OwnScreens().find(text);
+            if (own != OwnScreens().end()) {
+                RunScript(own->second);
+            } else {
+                // A drill: its title, then the abort question.
+                ASSERT_LT(i, ScoredEntryCount);
+                RunScript({WaitFor(UpperCaseAscii(text)), Escape(), WaitFor(kAbortQuestion), Left(),
+                           Return()});
+            }
             RunMenuEntry(text);
-            EXPECT_EQ(Glyphbox_RenderCount(), frames);
-            continue;
+            EXPECT_TRUE(ScriptDone()) << ScriptFailure();
+            EXPECT_EQ(QuitRequested, 0);
+            fresh.Use();
         }
-        if (text == "Krach machen") SoundDirectory = dir.path + "Keine Sounds/";
-        const auto own = OwnScreens().find(text);
-        if (own != OwnScreens().end()) {
-            RunScript(own->second);
-        } else {
-            // A drill: its title, then the abort question.
-            ASSERT_LT(i, ScoredEntryCount);
-            RunScript({WaitFor(UpperCaseAscii(text)), Escape(), WaitFor(kAbortQuestion), Left(),
-                       Return()});
-        }
-        RunMenuEntry(text);
-        EXPECT_TRUE(ScriptDone()) << ScriptFailure();
-        EXPECT_EQ(QuitRequested, 0);
-        dir.Use();
     }
 }

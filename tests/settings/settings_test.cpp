@@ -128,6 +128,8 @@ const ShippedKey kShipped[] = {
     {"GENERAL", "RUN_COUNT", "0"},
     {"GENERAL", "NAME_CHANGE_PASSWORD", ""},
     {"GENERAL", "KIND_COMMENTS", "1"},
+    {"GENERAL", "PRACTICE_MISTAKES", "1"},
+    {"GENERAL", "FLUENT_SECONDS", "0"},
     {"TEXT_MODE", "CHARS_HORZ", "80"},
     {"TEXT_MODE", "CHARS_VERT", "50"},
     {"TEXT_MODE", "CHAR_RESIZING_METHOD", "3"},
