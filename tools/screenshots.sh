@@ -189,7 +189,8 @@ shot practice-done
 keys Return
 wait_for "MEIN EINMALEINS"
 shot fact-grid
-keys Return
+# Escape leaves the grids, whatever pages follow.
+keys Escape
 
 wait_for "HALLO ANNA"
 keys End Return
