@@ -273,14 +273,14 @@ key_run() {
 key_run asleep 1200 1800 1 Down Up
 key_run awake 300 300 1 Down Up
 # "p" picks the first drill of the menu ("Plus bis 100 einfach"), Return
-# opens it; its answer box has a blinking cursor: a change of ours counts when
-# it covers more than a cell (16 × 20 pixels), as a typed digit and the moved
-# cursor do.
+# opens it. Its cursor blinks every 500 ms and a typed digit changes less
+# than a cell's pixels (only its ink is shown), so any change counts: a
+# blink within the few milliseconds after a key is rare.
 timeout 10 xdotool search --sync --name '^Numbolix $' windowraise windowfocus --sync >/dev/null 2>&1 || true
 xdotool key --delay 300 p Return
 wait_for_screen "Aufgabe" || { echo "benchmark: the drill did not open" >&2; exit 1; }
 sleep 1
-key_run drill 300 600 321 1 BackSpace
+key_run drill 300 600 1 1 BackSpace
 kill "$bare_pid" 2>/dev/null || true
 wait "$bare_pid" 2>/dev/null || true
 bare_pid=
