@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "activity_parts.h"
+#include "base.h"
 #include "evaluation.h"
 #include "glyphbox.h"
 #include "platform.h"
@@ -33,7 +35,7 @@ int LetterColumn(int letter) {
 }
 
 void DrawLetter(int letter, int colour) {
-    const char text[2] = {static_cast<char>(letter - 'a' + 'A'), '\0'};
+    const char text[2] = {UpperAscii(static_cast<char>(letter)), '\0'};
     Glyphbox_Print(text, LetterColumn(letter), ScreenBuffer.height / 2, colour, -1, 0);
 }
 
@@ -49,11 +51,6 @@ void DrawBoard() {
     }
 }
 
-// The abort question of the drills; 1 for "JA".
-bool ConfirmAbort() {
-    return Glyphbox_Question("Moechtest Du wirklich abbrechen?", 1, 0, "", 15, 1, -1, -1, -1, -1) ==
-           0;
-}
 }  // namespace
 
 void RunAlphabetGame() {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "activity_parts.h"
 #include "base.h"
 #include "drills.h"
 #include "glyphbox.h"
@@ -33,9 +34,7 @@ int AskTask(const DrillTask& task, std::string& typed, bool& questioned) {
         // Every widget returns at once after a close request: do not ask again.
         if (QuitRequested) return 0;
         questioned = true;
-        const int choice =
-            Glyphbox_Question("Moechtest Du wirklich abbrechen?", 1, 0, "", 15, 1, -1, -1, -1, -1);
-        if (choice == 0 || QuitRequested) return 0;
+        if (ConfirmAbort() || QuitRequested) return 0;
     }
 }
 

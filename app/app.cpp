@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include "base.h"
 #include "glyphbox.h"
 #include "platform.h"
 #include "profile.h"
@@ -101,16 +100,16 @@ int App_Init() {
                            "\n\nHOME (or XDG_DATA_HOME) must name a folder of this account.");
         return kExitNoDataFolder;
     }
-    SettingsFile = DataDirectory + "Numbolix.ini";
+    SettingsFile = DataDirectory + kSettingsFileName;
 
     // Only this copy runs now: temporaries beside the settings file belong to
     // writers that died before their rename.
     Platform_RemoveStrayTemporaries(SettingsFile);
     long long settingsSize = 0;
     if (IniFileTooLarge(SettingsFile, settingsSize)) {
-        ShowStartupMessage("Numbolix.ini is too large (" + std::to_string(settingsSize) +
-                           " bytes, at most " + std::to_string(kProfileFileLimit) +
-                           " are read):\n\n" + SettingsFile +
+        ShowStartupMessage(std::string(kSettingsFileName) + " is too large (" +
+                           std::to_string(settingsSize) + " bytes, at most " +
+                           std::to_string(kProfileFileLimit) + " are read):\n\n" + SettingsFile +
                            "\n\nReplace it with the settings file that came with the program.");
         return kExitSettingsTooLarge;
     }
@@ -126,7 +125,8 @@ int App_Init() {
     if (!Vidl_Init(kWindowTitle, iconPath.c_str(), width, height, depth, videoFlags, MaxFps,
                    waitForRetrace)) {
         Platform_HoldDisplay(0);
-        ShowStartupMessage("Can't initialize Vidl.\n\nCheck Display Settings in Numbolix.ini");
+        ShowStartupMessage(std::string("Can't initialize Vidl.\n\nCheck Display Settings in ") +
+                           kSettingsFileName);
         return kExitNoVideo;
     }
     if (ReadGeneral("FULLSCREEN", "1") == 0) Vidl_CenterWindow();
@@ -156,7 +156,6 @@ void App_Quit() {
     Vidl_Quit();
 }
 
-std::string App_PlayerNameFromArguments(int argc, const char* const* argv) {
-    if (argc != 2 || !argv || !argv[1]) return "";
-    return UpperCaseAscii(argv[1]);
+const char* App_CommandLineName(int argc, const char* const* argv) {
+    return argc == 2 && argv ? argv[1] : nullptr;
 }

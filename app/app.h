@@ -36,9 +36,9 @@ struct StartupFailure {
 };
 StartupFailure App_ConsoleFailure(int consoleResult);
 
-// A single argument after the program path names the player, upper-cased;
-// any other count of arguments names nobody ("").
-std::string App_PlayerNameFromArguments(int argc, const char* const* argv);
+// A single argument after the program path names the player (TakeCommandLineName
+// upper-cases and checks it); any other count of arguments names nobody (null).
+const char* App_CommandLineName(int argc, const char* const* argv);
 
 // BACKGROUND_COLOR of TEXT_MODE; a value that is no palette index gives 0.
 int App_ReadBackgroundColor();

@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
     int result = App_Init();
     if (result != 1) return result;
 
-    if (argc == 2) TakeCommandLineName(App_PlayerNameFromArguments(argc, argv));
+    if (const char* name = App_CommandLineName(argc, argv)) TakeCommandLineName(name);
     InitPlayerProfile();
     // A window closed at the first start's name box ends the program like a normal end.
     if (!QuitRequested) RunMainLoop();

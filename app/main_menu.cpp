@@ -9,7 +9,7 @@
 #include "practice_plan.h"
 #include "profile.h"
 #include "score_store.h"
-#include "settings.h"
+#include "stored_scores.h"
 #include "vidl.h"
 #include "widgets.h"
 
@@ -19,10 +19,8 @@ namespace {
 ColorTable MenuColours() {
     const int count = static_cast<int>(MainMenuEntries.size());
     ColorTable colours(MainMenuEntries.size(), 1);
-    const std::string section = HighscoreSection(PlayerName);
     for (int i = 0; i < ScoredEntryCount; ++i) {
-        const std::string key = ScoreKeysOf(MainMenuEntries[i]).grade;
-        colours[i] = GradeColour(IniReadInt(section, key, "0", SettingsFile));
+        colours[i] = GradeColour(ReadStoredScores(MainMenuEntries[i], "0").grade);
     }
     for (int i = ScoredEntryCount; i < count; ++i) {
         if (MainMenuEntries[i] == kPracticeRoundName) colours[i] = 13;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Licensed under the GNU GPL version 3 or later.
+// Code page 437, the text mode's characters, and its way to and from UTF-8.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,60 +8,65 @@
 #include <string_view>
 #include <utility>
 
+#include "base.h"
 #include "glyphbox.h"
 
 namespace {
-// Takes the character at `at` of strict UTF-8 and moves past it: no overlong
-// forms, no surrogates, nothing above U+10FFFF, no lone or missing
-// continuation bytes. False (and `at` unchanged) for anything else.
-bool NextCharacter(std::string_view text, size_t& at, uint32_t& character) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    const uint8_t lead = byte(at);
-    size_t length = 0;
-    uint32_t value = 0;
-    uint32_t smallest = 0;
-    if (lead < 0x80) {
-        length = 1;
-        value = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1Fu;
-        smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0Fu;
-        smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07u;
-        smallest = 0x10000;
-    } else {
-        return false;
-    }
-    if (text.size() - at < length) return false;
-    for (size_t i = 1; i < length; ++i) {
-        const uint8_t next = byte(at + i);
-        if ((next & 0xC0u) != 0x80u) return false;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    character = value;
-    at += length;
-    return true;
+// Unicode pictures of the 256 codes of code page 437, symbols included.
+constexpr uint16_t kCp437[256] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 8
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 16
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 24
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 32
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // 40
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 48
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 56
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 64
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // 72
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 80
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // 88
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 96
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // 104
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 112
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  // 120
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 128
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 136
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 144
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 152
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 160
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // 168
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // 176
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // 184
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 192
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // 200
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // 208
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // 216
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 224
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // 232
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 240
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248
+};
+
+// Each picture as UTF-8, made once.
+std::array<std::string, 256> BuildUtf8Table() {
+    std::array<std::string, 256> table;
+    for (size_t code = 0; code < 256; ++code) table[code] = Utf8Of(kCp437[code]);
+    return table;
 }
 
-// The characters of the code page's upper half, sorted, with their codes;
-// read from the one table of pictures the screen text view uses.
+const std::array<std::string, 256>& Utf8Table() {
+    static const std::array<std::string, 256> table = BuildUtf8Table();
+    return table;
+}
+
+// The characters of the code page's upper half, sorted, with their codes.
 using UpperHalf = std::array<std::pair<uint32_t, int>, 128>;
 
 UpperHalf BuildUpperHalf() {
     UpperHalf half{};
     for (int code = 128; code < 256; ++code) {
-        const std::string_view picture = Glyphbox_Cp437ToUtf8(code);
-        size_t at = 0;
-        uint32_t character = 0;
-        NextCharacter(picture, at, character);
-        half[static_cast<size_t>(code - 128)] = {character, code};
+        half[static_cast<size_t>(code - 128)] = {kCp437[code], code};
     }
     std::sort(half.begin(), half.end());
     return half;
@@ -71,6 +77,11 @@ const UpperHalf& UpperHalfByCharacter() {
     return half;
 }
 }  // namespace
+
+const char* Glyphbox_Cp437ToUtf8(int code) {
+    if (code < 0 || code > 255) return " ";
+    return Utf8Table()[static_cast<size_t>(code)].c_str();
+}
 
 int Glyphbox_Cp437FromUnicode(uint32_t character) {
     if (character < 0x80) return static_cast<int>(character);
@@ -101,7 +112,7 @@ int Glyphbox_Utf8TextToCp437(const std::string& utf8, std::string& text) {
     size_t at = 0;
     while (at < utf8.size()) {
         uint32_t character = 0;
-        if (!NextCharacter(utf8, at, character)) return 0;
+        if (!NextUtf8Character(utf8, at, character)) return 0;
         const int code = Glyphbox_Cp437FromUnicode(character);
         converted += code < 0 ? '?' : static_cast<char>(code);
     }

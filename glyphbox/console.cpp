@@ -65,8 +65,7 @@ int Glyphbox_Init(const std::string& fontPath, int resizingMethod, int columns, 
         return -3;
     }
     if (!Glyphbox_OpenFont(ProgramDirectory + fontPath, columns, rows, resizingMethod)) return -4;
-    FrameStyle = new FrameStyleRecord{};
-    Glyphbox_SetFrameStyle(219, 219, 219, 219, 219, 219, 219, 219, 1);
+    FrameStyle = new FrameStyleRecord(kDefaultFrameStyle);
     SDL_ShowCursor(1);
     // The system pointer is hidden over the window; the cell under it shows
     // in swapped colours instead.

@@ -125,6 +125,9 @@ struct FrameStyleRecord {
     int32_t topLeft, top, topRight, left, right, bottomLeft, bottom, bottomRight;
     int32_t titleInverted;
 };
+// Full blocks all round and an inverted title: the console start-up's style,
+// and what a box is drawn with before it.
+inline constexpr FrameStyleRecord kDefaultFrameStyle = {219, 219, 219, 219, 219, 219, 219, 219, 1};
 extern FrameStyleRecord* FrameStyle;  // exists from console start-up to shut-down
 void Glyphbox_SetFrameStyle(int topLeft, int top, int topRight, int left, int right, int bottomLeft,
                             int bottom, int bottomRight, int titleInverted);

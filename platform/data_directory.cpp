@@ -15,7 +15,6 @@
 std::string DataDirectory;
 
 namespace {
-constexpr const char* kSettingsName = "Numbolix.ini";
 // Beyond anything the settings store reads: an oversized file is copied
 // all the same, and the program then names it in its message.
 constexpr size_t kMostCopiedBytes = 16u << 20;
@@ -71,10 +70,11 @@ std::vector<unsigned char> FirstSettings(const std::string& programDirectory) {
     std::string prefix;
     if (!InstallPrefix(programDirectory, prefix)) return bytes;
     if (Platform_ReadRegularFile(
-            Platform_SystemConfigDirectory(prefix) + "/numbolix/" + kSettingsName, kMostCopiedBytes,
-            bytes))
+            Platform_SystemConfigDirectory(prefix) + "/numbolix/" + kSettingsFileName,
+            kMostCopiedBytes, bytes))
         return bytes;
-    Platform_ReadRegularFile(prefix + "/share/numbolix/" + kSettingsName, kMostCopiedBytes, bytes);
+    Platform_ReadRegularFile(prefix + "/share/numbolix/" + kSettingsFileName, kMostCopiedBytes,
+                             bytes);
     return bytes;
 }
 }  // namespace
@@ -96,7 +96,7 @@ std::string Platform_AccountDataFolder() {
 std::string Platform_FindDataDirectory(const std::string& programDirectory, std::string& problem) {
     problem.clear();
     struct stat info {};
-    if (lstat((programDirectory + kSettingsName).c_str(), &info) == 0) return programDirectory;
+    if (lstat((programDirectory + kSettingsFileName).c_str(), &info) == 0) return programDirectory;
 
     std::string folder = Platform_AccountDataFolder();
     if (folder.empty()) {
@@ -109,7 +109,7 @@ std::string Platform_FindDataDirectory(const std::string& programDirectory, std:
     }
     // Only the first start copies: a later change of the administrator's
     // file reaches new accounts, never a child's own settings.
-    const std::string settings = folder + kSettingsName;
+    const std::string settings = folder + kSettingsFileName;
     if (lstat(settings.c_str(), &info) != 0) {
         const std::vector<unsigned char> first = FirstSettings(programDirectory);
         // Without a copy the program starts on its defaults and writes the

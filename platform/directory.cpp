@@ -9,18 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "platform.h"
 
 namespace {
-char FoldCase(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The order of names as the Windows file system lists them: without regard to
 // ASCII letter case, exact bytes only to break ties.
 bool ListsBefore(const DirectoryEntry& a, const DirectoryEntry& b) {
     const auto folded = [](char x, char y) {
-        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
+        return static_cast<unsigned char>(UpperAscii(x)) <
+               static_cast<unsigned char>(UpperAscii(y));
     };
     if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
                                      folded)) {

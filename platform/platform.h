@@ -16,7 +16,9 @@
 extern std::string ProgramDirectory;  // ends with "/"
 extern std::string SoundDirectory;    // ProgramDirectory + "Sounds/"
 extern std::string DataDirectory;     // ends with "/"; see Platform_FindDataDirectory
-extern std::string SettingsFile;      // DataDirectory + "Numbolix.ini"
+extern std::string SettingsFile;      // DataDirectory + kSettingsFileName
+// The settings file's name in every folder that holds one.
+inline constexpr const char* kSettingsFileName = "Numbolix.ini";
 
 // Full path of the running executable ("" when the system does not tell).
 std::string Platform_ProgramPath();

@@ -13,9 +13,6 @@ namespace {
 // The result chart's plot area in its own units.
 constexpr int kWidth = 480, kHeight = 230;
 constexpr int kLeft = 62, kRight = 446, kTop = 12, kBottom = 190;
-// Lower limits of grades 1 to 6 in tenths of a percent, as the evaluation
-// grades a run.
-constexpr int kGradeFloors[] = {900, 800, 640, 510, 300, 0};
 
 int PlotY(int percentTenths) {
     return kBottom - percentTenths * (kBottom - kTop) / 1000;
@@ -167,7 +164,7 @@ void AppendResultChart(std::string& html, const ActivityTally& tally) {
     // The grade bands, each labelled with its grade at the right.
     int top = 1000;
     for (int grade = 1; grade <= 6; ++grade) {
-        const int floor = kGradeFloors[grade - 1];
+        const int floor = kGradeMinimumPercent[static_cast<size_t>(grade - 1)] * 10;
         const std::string y = Number(PlotY(floor));
         Add(html, {"<line class=\"band\" x1=\"", Number(kLeft), "\" x2=\"", Number(kRight),
                    "\" y1=\"", y, "\" y2=\"", y, "\"/>"});

@@ -157,7 +157,7 @@ std::string OpenReason(int folder, const std::string& name, int error) {
 // Numbolix.ini of the data folder, opened as the protocols are; an empty
 // text when it is missing, with a note when it is there but not read.
 IniText ReadSettings(int folder, const std::string& folderPath, FolderRead& read) {
-    constexpr const char* kName = "Numbolix.ini";
+    const char* const kName = kSettingsFileName;
     const Descriptor fd(openat(folder, kName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno != ENOENT) {

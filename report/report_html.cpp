@@ -2,7 +2,6 @@
 // Licensed under the GNU GPL version 3 or later.
 // The report as one HTML page: inline CSS and SVG, no script, German.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -53,54 +53,15 @@ std::string TenthsText(int64_t tenths) {
     return text;
 }
 
-namespace {
-// The length of the UTF-8 sequence at `i`, or 0 when none starts there.
-size_t SequenceAt(std::string_view text, size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const auto byte = static_cast<unsigned char>(text[i + k]);
-        if (k == 1 ? byte < low || byte > high : byte < 0x80 || byte > 0xBF) return 0;
-    }
-    return length;
-}
-}  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const size_t length = SequenceAt(text, i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::string ValidUtf8(std::string_view text) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string valid;
     valid.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const size_t length = SequenceAt(text, i);
-        if (length > 0) {
-            valid.append(text.substr(i, length));
-            i += length;
+        const size_t start = i;
+        uint32_t character = 0;
+        if (NextUtf8Character(text, i, character)) {
+            valid.append(text.substr(start, i - start));
         } else {
             valid.append(kReplacement);
             ++i;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base.h"
+
 // Appends the parts in turn: a page is built without the temporary strings
 // of "a" + b + "c".
 void Add(std::string& out, std::initializer_list<std::string_view> parts);
@@ -20,10 +22,10 @@ size_t LineEnd(std::string_view text);
 std::string DateText(int64_t day);
 // "85,0" of 850 tenths.
 std::string TenthsText(int64_t tenths);
-// The bytes with every sequence that is not UTF-8 replaced by U+FFFD, so the
-// page and the CSV are UTF-8 whatever a file name holds.
+// The bytes with every sequence that is not UTF-8 (base.h's strict rule)
+// replaced by U+FFFD, so the page and the CSV are UTF-8 whatever a file name
+// holds.
 std::string ValidUtf8(std::string_view text);
-bool IsValidUtf8(std::string_view text);
 // Text for an HTML page: UTF-8, with & < > " ' as references and every
 // control byte but tab and line feed as U+FFFD, so nothing a file holds can
 // become markup.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -17,24 +16,24 @@
 #include "protocol_line.h"
 #include "score_store.h"
 #include "settings.h"
+#include "stored_scores.h"
 #include "vidl.h"
 #include "widgets.h"
 
 namespace {
-struct GradeRow {
-    double minimum;  // the first row whose minimum the percentage reaches applies
+// What each grade 1 to 6 plays and shows (score_store.h grades a run).
+struct GradeLook {
     const char* sound;
-    int grade;
     int background;
 };
-const GradeRow kGradeTable[] = {
-    {90, "Sounds/Schlagzeug 1.wav", 1, 2},
-    {80, "Stimme/Jaah.wav", 2, 2},
-    {64, "Stimme/Gurgeln.wav", 3, 6},
-    {51, "Stimme/Lache verachtend.wav", 4, 6},
-    {30, "Stimme/Schlabber.wav", 5, 4},
-    {-std::numeric_limits<double>::infinity(), "Stimme/Oh no.wav", 6, 4},
-};
+constexpr std::array<GradeLook, 6> kGradeLooks = {{
+    {"Sounds/Schlagzeug 1.wav", 2},
+    {"Stimme/Jaah.wav", 2},
+    {"Stimme/Gurgeln.wav", 6},
+    {"Stimme/Lache verachtend.wav", 6},
+    {"Stimme/Schlabber.wav", 4},
+    {"Stimme/Oh no.wav", 4},
+}};
 
 const std::array<std::vector<const char*>, 6> kComments = {{
     {"Perfekt!", "Super!", "Wow!", "Cool!", "Streber!", "Voll einfach!", "Das ist doch fuer Babys!",
@@ -88,13 +87,6 @@ std::string Format(const char* format, Values... values) {
     return buffer.data();
 }
 
-const GradeRow& GradeRowOf(double percent) {
-    for (const GradeRow& row : kGradeTable) {
-        if (percent >= row.minimum) return row;
-    }
-    return kGradeTable[std::size(kGradeTable) - 1];
-}
-
 void PlayEffect(const std::string& relative) {
     Vidl_PlaySound(SoundDirectory + relative, 1);
 }
@@ -106,14 +98,6 @@ std::string ResultText(double percent, int grade) {
     const std::string comment = PickGradeComment(grade);
     if (!comment.empty()) text += "\n\n" + comment;
     return text;
-}
-
-// "%.16f" whatever the locale says, as the settings store writes numbers.
-std::string FloatText(double value) {
-    std::array<char, 400> text{};
-    auto [end, error] =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 16);
-    return error == std::errc() ? std::string(text.data(), end) : "0";
 }
 
 std::string ScoreStoreTimeStamp() {
@@ -153,19 +137,20 @@ void PlanRecord(const ScoreKeys& keys, int elapsed, std::vector<IniWrite>& write
     keep();
 }
 
-void PlanScores(const ScoreKeys& keys, double percent, int grade, int elapsed,
-                std::vector<IniWrite>& writes, StoredEvaluation& stored) {
+void PlanScores(const std::string& activity, const ScoreKeys& keys, double percent, int grade,
+                int elapsed, std::vector<IniWrite>& writes, StoredEvaluation& stored) {
     const std::string section = HighscoreSection(PlayerName);
-    const double storedPercent = IniReadFloat(section, keys.percent, "0", SettingsFile);
-    int storedDuration = IniReadInt(section, keys.duration, "99999", SettingsFile);
-    const int timesPlayed = IniReadInt(section, keys.timesPlayed, "0", SettingsFile);
+    const StoredScores scores = ReadStoredScores(activity, "99999");
+    const double storedPercent = scores.percent;
+    int storedDuration = scores.duration;
+    const int timesPlayed = scores.timesPlayed;
     const bool better = percent > storedPercent;
     const bool faster = !better && elapsed < storedDuration;
 
     if (percent >= storedPercent) {
         if (better) {
             storedDuration = kSlowestStoredDuration;
-            writes.push_back({section, keys.percent, FloatText(percent)});
+            writes.push_back({section, keys.percent, IniFloatText(percent)});
             writes.push_back({section, keys.grade, std::to_string(grade)});
         }
         if (elapsed < storedDuration) {
@@ -229,19 +214,20 @@ StoredEvaluation StoreEvaluation(const DrillOutcome& outcome) {
     const int64_t seconds = std::time(nullptr) - outcome.startTime;
     const int elapsed =
         static_cast<int>(std::clamp<int64_t>(seconds, 0, std::numeric_limits<int>::max()));
-    const GradeRow& row = GradeRowOf(percent);
+    const int grade = GradeOfPercent(percent);
+    const GradeLook& look = kGradeLooks[static_cast<size_t>(grade - 1)];
     const ScoreKeys keys = ScoreKeysOf(outcome.drillName);
     const double minutes = elapsed / 60.0;
 
     if (!outcome.aborted) {
-        stored.resultText = ResultText(percent, row.grade);
-        stored.resultSound = row.sound;
-        stored.resultBackground = row.background;
+        stored.resultText = ResultText(percent, grade);
+        stored.resultSound = look.sound;
+        stored.resultBackground = look.background;
     }
     const std::string line = ProtocolEntryText({.kind = ProtocolKind::Run,
                                                 .activity = outcome.drillName,
                                                 .minutes = minutes,
-                                                .grade = outcome.aborted ? 0 : row.grade,
+                                                .grade = outcome.aborted ? 0 : grade,
                                                 .percent = percent,
                                                 .aborted = outcome.aborted,
                                                 .name = {}});
@@ -255,7 +241,7 @@ StoredEvaluation StoreEvaluation(const DrillOutcome& outcome) {
         PlanRecord(keys, elapsed, writes, stored);
     }
     if (outcome.correctCount > 0) {
-        PlanScores(keys, percent, row.grade, elapsed, writes, stored);
+        PlanScores(outcome.drillName, keys, percent, grade, elapsed, writes, stored);
     }
     if (!writes.empty()) stored.resultStored = IniWriteBatch(writes, SettingsFile) != 0;
     // The protocol tells of a record only once the file holds it.

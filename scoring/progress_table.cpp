@@ -4,10 +4,8 @@
 
 #include <cstdio>
 
-#include "platform.h"
-#include "profile.h"
 #include "score_store.h"
-#include "settings.h"
+#include "stored_scores.h"
 #include "widgets.h"
 
 namespace {
@@ -35,18 +33,14 @@ std::string NumberField(const char* format, Value value) {
 
 // One activity's row, named as its keys are (upper-cased); "" when it never scored.
 std::string Row(const std::string& activity) {
-    const std::string section = HighscoreSection(PlayerName);
-    const ScoreKeys keys = ScoreKeysOf(activity);
-    const double percent = IniReadFloat(section, keys.percent, "0", SettingsFile);
-    if (!(percent > 0)) return "";
-    const int seconds = IniReadInt(section, keys.duration, "0", SettingsFile);
-    const int runs = IniReadInt(section, keys.timesPlayed, "0", SettingsFile);
-    const std::string last = IniReadString(section, keys.lastPlayed, "", SettingsFile);
+    const StoredScores scores = ReadStoredScores(activity, "0");
+    if (!(scores.percent > 0)) return "";
 
     std::string name = ActivityKeyBase(activity).substr(0, kNameWidth);
     name.resize(kNameWidth, ' ');
-    return name + " * " + NumberField("%06.1f%%", percent) + " * " + NumberField("%04i", seconds) +
-           " * " + NumberField("%06i", runs) + " * " + last;
+    return name + " * " + NumberField("%06.1f%%", scores.percent) + " * " +
+           NumberField("%04i", scores.duration) + " * " + NumberField("%06i", scores.timesPlayed) +
+           " * " + scores.lastPlayed;
 }
 }  // namespace
 

@@ -166,14 +166,17 @@ int IniWriteInt(const std::string& section, const std::string& key, int value,
     return IniWriteString(section, key, std::to_string(value), path);
 }
 
-int IniWriteFloat(const std::string& section, const std::string& key, double value,
-                  const std::string& path) {
-    // Sixteen places after the point, with "." whatever the locale says.
+std::string IniFloatText(double value) {
+    // Room for the widest double (309 digits) and its places.
     char text[400];
     auto [end, error] =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 16);
-    if (error != std::errc()) return 0;
-    return IniWriteString(section, key, std::string(text, end), path);
+    return error == std::errc() ? std::string(text, end) : "0";
+}
+
+int IniWriteFloat(const std::string& section, const std::string& key, double value,
+                  const std::string& path) {
+    return IniWriteString(section, key, IniFloatText(value), path);
 }
 
 int IniWriteBatch(const std::vector<IniWrite>& writes, const std::string& path) {

@@ -32,6 +32,9 @@ int IniWriteInt(const std::string& section, const std::string& key, int value,
                 const std::string& path);
 int IniWriteFloat(const std::string& section, const std::string& key, double value,
                   const std::string& path);
+// How IniWriteFloat writes a number: sixteen places after the point, with
+// "." whatever the locale says.
+std::string IniFloatText(double value);
 
 // One key of a batch write; the value is stored as IniWriteString stores it.
 struct IniWrite {

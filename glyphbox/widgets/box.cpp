@@ -30,8 +30,7 @@ void Glyphbox_DrawBox(int width, int height, const std::string& title, int foreg
     if (x == -1) x = (ScreenBuffer.width - width) / 2;
     if (y == -1) y = (ScreenBuffer.height - height) / 2;
     if (width <= 0 || height <= 0) return;
-    const FrameStyleRecord style =
-        FrameStyle ? *FrameStyle : FrameStyleRecord{219, 219, 219, 219, 219, 219, 219, 219, 1};
+    const FrameStyleRecord style = FrameStyle ? *FrameStyle : kDefaultFrameStyle;
     const int64_t right = int64_t{x} + width - 1;
     const int64_t bottom = int64_t{y} + height - 1;
     const int innerLeft = ClampToScreen(int64_t{x} + 1, ScreenBuffer.width);

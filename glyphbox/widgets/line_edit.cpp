@@ -104,17 +104,14 @@ int Glyphbox_LineEdit(std::string& work, std::string& answer, int maxLength, int
     Glyphbox_SetCursorBlinkPhase(1);
     ShowField(field, text, selected);
 
-    SDL_Event record;
-    Vidl_EnterLoop(record);
+    // A close request before the loop leaves at once, with 0.
     int result = 0;
-    if (QuitRequested == 0) {
-        KeyRepeat repeat = Vidl_StartKeyRepeat();
-        bool leave = false;
-        while (!leave) {
-            Vidl_PollEvent(record);
-            // Control keys by symbol, text by the translated character, so typed text
-            // follows the keyboard layout; umlauts count as no key but where the
-            // kind takes them.
+    RunWidgetLoop(
+        [&](KeyRepeat& repeat, const SDL_Event& record) {
+            bool leave = false;
+            // Control keys by symbol, text by the translated character, so typed
+            // text follows the keyboard layout; umlauts count as no key but where
+            // the kind takes them.
             int key = Vidl_RepeatKeyByCharacter(repeat, record);
             if (key == 0 && (inputKind == kInputCodePageText || inputKind == kInputNameText)) {
                 key = UpperHalfKey(repeat, record);
@@ -165,13 +162,10 @@ int Glyphbox_LineEdit(std::string& work, std::string& answer, int maxLength, int
                     ShowField(field, text, selected);
                 }
             }
-            if (leave) break;
-            Vidl_PresentFrame();
-            if (QuitRequested != 0) break;
-        }
-    }
+            return leave;
+        },
+        true);
     work = text;
-    Vidl_LeaveLoop();
     Glyphbox_ShowCursor(cursorWas);
     return result;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base.h"
 #include "vidl.h"
 #include "widget_parts.h"
 #include "widgets.h"
@@ -24,8 +25,7 @@ ListPosition AlignedSplit(int index, int page) {
 }
 
 int LowerInitial(const std::string& text) {
-    const int first = static_cast<unsigned char>(text[0]);
-    return first >= 'A' && first <= 'Z' ? first - 'A' + 'a' : first;
+    return static_cast<unsigned char>(LowerAscii(text[0]));
 }
 
 // The next entry after `current` that starts with the letter, wrapping round
@@ -68,23 +68,20 @@ int Glyphbox_ListSelect(const std::vector<std::string>& items, int x, int y, int
     };
     draw(at.row);
 
-    SDL_Event record;
-    Vidl_EnterLoop(record);
-    KeyRepeat repeat = Vidl_StartKeyRepeat();
+    // A close request leaves with -1.
     int result = -1;
-    while (true) {
-        Vidl_PollEvent(record);
+    RunWidgetLoop([&](KeyRepeat& repeat, const SDL_Event& record) {
         const int key = Vidl_RepeatKeyBySymbol(repeat, record);
         const int current = at.start + at.row;
         bool moved = true;
         if (key == SDLK_ESCAPE && escapeAllowed != 0) {
             draw(-1);
             result = -1;
-            break;
+            return true;
         }
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
             result = current;
-            break;
+            return true;
         }
         if (key == SDLK_DOWN) {
             if (current < count - 1) {
@@ -121,13 +118,8 @@ int Glyphbox_ListSelect(const std::vector<std::string>& items, int x, int y, int
             moved = false;
         }
         if (moved) draw(at.row);
-        Vidl_PresentFrame();
-        if (QuitRequested != 0) {
-            result = -1;
-            break;
-        }
-    }
-    Vidl_LeaveLoop();
+        return false;
+    });
     Glyphbox_ShowCursor(cursorWas);
     return result;
 }

@@ -29,29 +29,26 @@ int Glyphbox_ButtonRow(const std::vector<std::string>& labels, int& selection, i
     FillDefaultColors(x, y, selectedForeground, selectedBackground, normalForeground,
                       normalBackground);
 
-    SDL_Event record;
-    Vidl_EnterLoop(record);
-    KeyRepeat repeat = Vidl_StartKeyRepeat();
+    // A close request leaves with 0.
     int result = 0;
-    while (true) {
-        Vidl_PollEvent(record);
+    RunWidgetLoop([&](KeyRepeat& repeat, const SDL_Event& record) {
         const int key = Vidl_RepeatKeyBySymbol(repeat, record);
         if (key == SDLK_ESCAPE) {
             selection = -1;
             result = 0;
-            break;
+            return true;
         }
         if ((exitKeys & kExitReturn) && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
             result = 1;
-            break;
+            return true;
         }
         if ((exitKeys & kExitUp) && key == SDLK_UP) {
             result = 2;
-            break;
+            return true;
         }
         if ((exitKeys & kExitDown) && key == SDLK_DOWN) {
             result = 4;
-            break;
+            return true;
         }
         if (key == SDLK_RIGHT && selection < count - 1) ++selection;
         if (key == SDLK_LEFT && selection > 0) --selection;
@@ -65,13 +62,8 @@ int Glyphbox_ButtonRow(const std::vector<std::string>& labels, int& selection, i
             const int pad = (buttonWidth - TextLength(labels[static_cast<size_t>(i)])) / 2;
             Glyphbox_Print(labels[static_cast<size_t>(i)].c_str(), buttonX + pad, y, -1, -1, 0);
         }
-        Vidl_PresentFrame();
-        if (QuitRequested != 0) {
-            result = 0;
-            break;
-        }
-    }
-    Vidl_LeaveLoop();
+        return false;
+    });
     Glyphbox_ShowCursor(cursorWas);
     return result;
 }

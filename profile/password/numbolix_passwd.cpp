@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
                       << " Nichts geaendert.\n";
             return 1;
         }
-        path = folder + "Numbolix.ini";
+        path = folder + kSettingsFileName;
     }
 
     bool ok = false;

@@ -23,6 +23,13 @@ ScoreKeys ScoreKeysOf(const std::string& displayName) {
             .recordHolder = base + "_RECORD_HOLDER"};
 }
 
+int GradeOfPercent(double percent) {
+    for (int grade = 1; grade < 6; ++grade) {
+        if (percent >= kGradeMinimumPercent[static_cast<size_t>(grade - 1)]) return grade;
+    }
+    return 6;
+}
+
 int GradeColour(int grade) {
     switch (grade) {
         case 0:

@@ -63,6 +63,12 @@ struct ScoreKeys {
 };
 ScoreKeys ScoreKeysOf(const std::string& displayName);
 
+// The grades 1 to 6 of a run's percentage of correct answers: the lowest
+// percentage each needs; the first one the percentage reaches applies, and
+// anything below grade 5's minimum is a 6.
+inline constexpr std::array<int, 6> kGradeMinimumPercent = {90, 80, 64, 51, 30, 0};
+int GradeOfPercent(double percent);
+
 // Menu colour of a stored grade: 0 (never completed) gives -6, flashing 6;
 // 1 gives 10, 2 gives 2, 3 and 4 give 6, 5 and 6 give 4, anything else 15.
 int GradeColour(int grade);

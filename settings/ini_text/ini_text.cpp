@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base.h"
+
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
@@ -22,18 +24,6 @@ size_t BackOverBlanks(std::string_view text, size_t from, size_t to) {
 std::string_view Trim(std::string_view text) {
     size_t begin = SkipBlanks(text, 0);
     return text.substr(begin, BackOverBlanks(text, begin, text.size()) - begin);
-}
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
 }
 
 std::string_view NameOf(const IniLine& line) {
@@ -97,13 +87,13 @@ Location Find(const IniText& lines, std::string_view section, std::string_view k
         const IniLine& line = lines[i];
         if (line.kind == IniLineKind::Section) {
             if (at.sectionFound) break;
-            if (EqualsIgnoringCase(NameOf(line), section)) {
+            if (EqualsIgnoringAsciiCase(NameOf(line), section)) {
                 at.sectionFound = true;
                 at.lastLineOfSection = i;
             }
         } else if (line.kind == IniLineKind::Key && at.sectionFound) {
             at.lastLineOfSection = i;
-            if (EqualsIgnoringCase(NameOf(line), key)) {
+            if (EqualsIgnoringAsciiCase(NameOf(line), key)) {
                 at.keyLine = i;
                 break;
             }

@@ -14,23 +14,25 @@ namespace fs = std::filesystem;
 
 struct ArgumentsCase {
     std::vector<const char*> argv;
-    std::string playerName;
+    const char* name;  // null: nobody is named
 };
 
-TEST(App, OnlyASingleArgumentNamesThePlayerUpperCased) {
+// The upper-casing and the check are TakeCommandLineName's (player_name_test).
+TEST(App, OnlyASingleArgumentNamesThePlayer) {
     const ArgumentsCase kCases[] = {
-        {{"numbolix"}, ""},
-        {{"numbolix", "anna"}, "ANNA"},
-        {{"numbolix", "anna", "bert"}, ""},
-        {{"numbolix", "Anna-Lena 9z"}, "ANNA-LENA 9Z"},
-        // Only a-z change; other bytes of the 8-bit name stay as they are.
-        {{"numbolix", "j\xF6rg{}`@["}, "J\xF6RG{}`@["},
+        {{"numbolix"}, nullptr},
+        {{"numbolix", "anna"}, "anna"},
+        {{"numbolix", "anna", "bert"}, nullptr},
+        {{"numbolix", "Anna-Lena 9z"}, "Anna-Lena 9z"},
         {{"numbolix", ""}, ""},
     };
     for (const ArgumentsCase& c : kCases) {
-        EXPECT_EQ(App_PlayerNameFromArguments(static_cast<int>(c.argv.size()), c.argv.data()),
-                  c.playerName)
-            << "argument count " << c.argv.size();
+        const char* name = App_CommandLineName(static_cast<int>(c.argv.size()), c.argv.data());
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr) << "argument count " << c.argv.size();
+        } else {
+            EXPECT_STREQ(name, c.name) << "argument count " << c.argv.size();
+        }
     }
 }
 

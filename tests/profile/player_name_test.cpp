@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "profile.h"
 
@@ -74,9 +75,17 @@ TEST(IsSafePlayerName, TakesOrdinaryNames) {
 }
 
 TEST(TakeCommandLineName, UpperCasesASafeName) {
-    PlayerName = "";
-    EXPECT_EQ(TakeCommandLineName("tim"), 1);
-    EXPECT_EQ(PlayerName, "TIM");
+    const std::pair<const char*, const char*> kCases[] = {
+        {"tim", "TIM"},
+        {"Anna-Lena 9z", "ANNA-LENA 9Z"},
+        // Only a-z change; the other characters a name may hold stay.
+        {"j{}`@_~", "J{}`@_~"},
+    };
+    for (const auto& [argument, name] : kCases) {
+        PlayerName = "";
+        EXPECT_EQ(TakeCommandLineName(argument), 1) << argument;
+        EXPECT_EQ(PlayerName, name) << argument;
+    }
 }
 
 TEST(TakeCommandLineName, IgnoresUnsafeNamesAndSaysWhy) {

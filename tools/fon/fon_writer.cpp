@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "base.h"
+
 namespace {
 
 constexpr int kGlyphs = 256;
@@ -171,7 +173,7 @@ std::vector<uint8_t> BuildFontDir(const std::vector<std::vector<uint8_t>>& fnts,
 std::string ModuleName(const std::string& face_name) {
     std::string m;
     for (char c : face_name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        c = UpperAscii(c);
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) m += c;
         if (m.size() == 8) break;
     }

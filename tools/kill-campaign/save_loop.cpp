@@ -32,6 +32,7 @@
 #include "journals.h"
 #include "platform.h"
 #include "profile.h"
+#include "score_store.h"
 #include "settings.h"
 #include "task_line.h"
 
@@ -62,14 +63,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
-}
-
-int Grade(double percent) {
-    const double limits[] = {90, 80, 64, 51, 30};
-    for (int grade = 1; grade <= 5; ++grade) {
-        if (percent >= limits[grade - 1]) return grade;
-    }
-    return 6;
 }
 
 // The task lines of run `serial`: COUNT of them, each naming its place.
@@ -186,9 +179,7 @@ void CheckJournal(const std::string& path, const std::regex& entry, Problems& pr
         if (std::regex_match(body, match, run)) ++count->runs[match[1]];
         count->lastScored.clear();
         if (std::regex_match(body, match, scored) && std::stod(match[2]) > 0) {
-            std::string key = match[1];
-            for (char& c : key)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            const std::string key = ActivityKeyBase(match[1]);
             ++count->scored[key];
             count->lastScored = key;
         }
@@ -272,11 +263,9 @@ int Check(const std::string& shipped) {
             if (recorded != runs && recorded != runs + 1) ++problems.halfSaved;
         }
 
-        const Section& scores = sections["HIGHSCORE_" + std::string(player)];
+        const Section& scores = sections[HighscoreSection(player)];
         for (const char* drill : kDrills) {
-            std::string key = drill;
-            for (char& c : key)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            const std::string key = ActivityKeyBase(drill);
             const auto has = [&](const char* suffix) { return scores.count(key + suffix) > 0; };
             // Keys that are only ever written together.
             if (has("_PERCENT") != has("_GRADE") || has("_PERCENT") != has("_TIMES_PLAYED") ||
@@ -285,7 +274,7 @@ int Check(const std::string& shipped) {
                 ++problems.halfSaved;
                 continue;
             }
-            if (has("_PERCENT") && Grade(std::stod(scores.at(key + "_PERCENT"))) !=
+            if (has("_PERCENT") && GradeOfPercent(std::stod(scores.at(key + "_PERCENT"))) !=
                                        std::stoi(scores.at(key + "_GRADE"))) {
                 ++problems.halfSaved;
             }
@@ -299,11 +288,9 @@ int Check(const std::string& shipped) {
             }
         }
     }
-    const Section& records = sections["RECORDS"];
+    const Section& records = sections[kRecordsSection];
     for (const char* drill : kDrills) {
-        std::string key = drill;
-        for (char& c : key)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const std::string key = ActivityKeyBase(drill);
         if (records.count(key + "_RECORD_TIME") != records.count(key + "_RECORD_HOLDER")) {
             ++problems.halfSaved;
         }
@@ -323,7 +310,7 @@ int main(int argc, char* argv[]) {
         ProgramDirectory = std::string(argv[1]) + "/";
         SoundDirectory = ProgramDirectory + "Sounds/";
         DataDirectory = ProgramDirectory;
-        SettingsFile = DataDirectory + "Numbolix.ini";
+        SettingsFile = DataDirectory + kSettingsFileName;
         const std::string mode = argv[2];
         if (mode == "loop") return Loop(static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)));
         if (mode == "check") return Check(ReadFile(argv[3]));
