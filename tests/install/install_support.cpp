@@ -35,10 +35,15 @@ std::map<std::string, std::string> TreeListing(const std::string& root) {
 TestAccount::TestAccount(const std::string& homeFolder, uid_t id)
     : home(homeFolder), uid(geteuid()), gid(getegid()) {
     fs::create_directories(home);
+    // A checkout below a private folder (root's home, mktemp -d) is closed to
+    // the account: what its programs read of it goes into its home.
+    fs::copy_file(SourceDir() + "/tests/lsan.supp", home + "/lsan.supp",
+                  fs::copy_options::overwrite_existing);
     if (geteuid() == 0) {
         uid = id;
         gid = id;
         EXPECT_EQ(chown(home.c_str(), uid, gid), 0) << home;
+        EXPECT_EQ(chown((home + "/lsan.supp").c_str(), uid, gid), 0) << home;
     }
     fs::permissions(home, fs::perms::owner_all);
 }
@@ -46,7 +51,8 @@ TestAccount::TestAccount(const std::string& homeFolder, uid_t id)
 std::vector<std::string> TestAccount::Environment() const {
     // Nothing of the tests' own account: the graphics driver's cache goes to
     // this home too.
-    return {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CACHE_HOME=" + home + "/.cache"};
+    return {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CACHE_HOME=" + home + "/.cache",
+            "LSAN_OPTIONS=suppressions=" + home + "/lsan.supp:print_suppressions=0"};
 }
 
 std::vector<std::string> TestAccount::Run(const std::vector<std::string>& command) const {

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Licensed under the GNU GPL version 3 or later.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "full_disk.h"
 #include "journals.h"
@@ -152,7 +157,7 @@ TEST(ReadJournalText, AReadThatFailsIsReported) {
 
 TEST(AppendJournalLine, AFullDiskLeavesTheJournalAsItWasAndTheNextLineWhole) {
     FullDisk disk;
-    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    ASSERT_TRUE(disk.ready) << disk.why;
     struct Case {
         const char* why;
         size_t before;  // bytes in the journal before the line
@@ -180,6 +185,70 @@ TEST(AppendJournalLine, AFullDiskLeavesTheJournalAsItWasAndTheNextLineWhole) {
         ASSERT_EQ(text.substr(0, kept.size()), kept);
         EXPECT_TRUE(MatchesWhole(text.substr(kept.size()), kWholeLine)) << text;
     }
+}
+
+namespace {
+// What two appends of 20 bytes each give on a full disk into a file that
+// held `before` bytes: "20 20", "10 ENOSPC", "ENOSPC ENOSPC", ...
+std::string TwoAppends(const std::string& file) {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return "no file";
+    std::string results;
+    for (int i = 0; i < 2; ++i) {
+        const ssize_t n = write(fd, "twenty bytes of text", 20);
+        results += (i ? " " : "") + (n >= 0 ? std::to_string(n) : errno == ENOSPC ? "ENOSPC" : "?");
+    }
+    close(fd);
+    return results;
+}
+
+const size_t kBefore[] = {0, kDiskPage - 10, kDiskPage, 2 * kDiskPage - 1};
+}  // namespace
+
+// The injected full disk stands for a real one: as root, the same appends
+// on a full tmpfs of 64 KiB give the same results.
+TEST(FullDisk, FailsAsAFullTmpfsDoes) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    TempProgramDir dir;
+    const std::string point = dir.path + "tmpfs";
+    ASSERT_TRUE(std::filesystem::create_directory(point));
+    ASSERT_EQ(
+        mount("numbolix-full", point.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755"),
+        0)
+        << std::strerror(errno);
+    std::vector<std::string> real;
+    for (const size_t before : kBefore) {
+        const std::string file = point + "/ANNA" + std::to_string(before) + ".txt";
+        if (before > 0) ASSERT_TRUE(WriteFile(file, std::string(before, 'a')));
+    }
+    // Every free byte taken: whole pages first, then byte by byte.
+    const int filler = open((point + "/.filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ASSERT_GE(filler, 0);
+    const std::string page(kDiskPage, 'f');
+    while (write(filler, page.data(), page.size()) > 0) {
+    }
+    while (write(filler, "f", 1) == 1) {
+    }
+    close(filler);
+    for (const size_t before : kBefore) {
+        real.push_back(TwoAppends(point + "/ANNA" + std::to_string(before) + ".txt"));
+    }
+    umount2(point.c_str(), MNT_DETACH);
+
+    FullDisk disk;
+    ASSERT_TRUE(disk.ready) << disk.why;
+    for (const size_t before : kBefore) {
+        if (before > 0)
+            disk.Write("ANNA" + std::to_string(before) + ".txt", std::string(before, 'a'));
+    }
+    disk.Fill();
+    for (size_t i = 0; i < std::size(kBefore); ++i) {
+        SCOPED_TRACE(kBefore[i]);
+        EXPECT_EQ(TwoAppends(disk.path + "ANNA" + std::to_string(kBefore[i]) + ".txt"), real[i]);
+    }
+    // Both fail somewhere: a model that never fails would match nothing.
+    EXPECT_EQ(real[0], "ENOSPC ENOSPC");
+    EXPECT_EQ(real[1], "10 ENOSPC");
 }
 
 TEST(AppendJournalLine, NewJournalsArePrivateOldOnesKeepTheirMode) {

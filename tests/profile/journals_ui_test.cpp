@@ -207,7 +207,7 @@ TEST_F(JournalScreens, UnreadableFileShowsTheReadError) {
 // the entry in the diary, no protocol note, no "Gespeichert!".
 TEST_F(JournalScreens, AFullDiskShowsOneErrorAndLeavesTheDiaryWhole) {
     FullDisk disk;
-    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    ASSERT_TRUE(disk.ready) << disk.why;
     DataDirectory = disk.path;
     const std::string diary(kDiskPage - 8, 'd');
     disk.Write("Diaries/ANNA.txt", diary);

@@ -375,7 +375,7 @@ TEST_F(ProfileScreens, ClosingTheWindowDuringANameChangeChangesNothing) {
 // and each failure is said once in the error box; the file stays as it was.
 TEST_F(ProfileScreens, AFullDiskSaysThatRunCountAndNameWereNotSaved) {
     FullDisk disk;
-    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    ASSERT_TRUE(disk.ready) << disk.why;
     const char* const countFailure = "Der Programmstart konnte nicht gespeichert werden!";
     const char* const nameFailure = "Der Name konnte nicht gespeichert werden!";
     const char* const protocolFailure = "Protokoll kann nicht geschrieben werden!";

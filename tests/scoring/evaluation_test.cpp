@@ -707,7 +707,7 @@ TEST_F(Evaluation, EverythingIsStoredBeforeTheResultBoxShows) {
 // child is told, right after the result, what was not saved.
 TEST_F(Evaluation, AFullDiskSaysWhatWasNotSavedAndDamagesNothing) {
     FullDisk disk;
-    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    ASSERT_TRUE(disk.ready) << disk.why;
     const char* const protocolFailure = "Protokoll kann nicht geschrieben werden!";
     const char* const resultFailure = "Das Ergebnis konnte nicht gespeichert werden!";
     struct Case {

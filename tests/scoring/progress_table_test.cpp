@@ -4,10 +4,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "main_menu.h"
+#include "menu_entries.h"
 #include "platform.h"
 #include "profile.h"
 #include "progress_table.h"
@@ -146,9 +148,12 @@ TEST_F(ProgressTable, NewPlayerIsAskedToFinishAGameFirst) {
 TEST_F(ProgressTable, MainMenuEntryOpensTheTable) {
     StartTestConsole(80, 50);
     Score("ALFABET", "92", "300", "1", "01.02.2022 10:00");
-    // "Lernstand ansehen" is the sixth entry above the last one.
-    UiScript steps = {WaitFor("Programm Beenden"), Key(SDLK_END, 0)};
-    for (int i = 0; i < 6; ++i) steps.push_back(Key(SDLK_UP, 0));
+    // The entry found by its name, wherever the menu lists it.
+    const auto entry =
+        std::find(MainMenuEntries.begin(), MainMenuEntries.end(), "Lernstand ansehen");
+    ASSERT_NE(entry, MainMenuEntries.end());
+    UiScript steps = {WaitFor("Programm Beenden"), Key(SDLK_HOME, 0)};
+    for (auto i = MainMenuEntries.begin(); i != entry; ++i) steps.push_back(Key(SDLK_DOWN, 0));
     steps.push_back(Return());
     steps.push_back(WaitFor("LERNSTAND"));
     steps.push_back(WaitFor("ALFABET"));

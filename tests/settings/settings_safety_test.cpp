@@ -402,10 +402,15 @@ TEST(SettingsStrays, ATemporaryOlderThanTheBootIsStrayWhateverItsPid) {
     EXPECT_TRUE(fs::exists(dir.path + fresh));
 }
 
-// Root may write any file; a settings file that another user may not write
-// must stay as it is when that user runs the trainer.
+// A settings file that the user may not write must stay as it is when that
+// user runs the trainer, though the folder would let it be replaced. Root may
+// write any file, so as root the writes run as another user.
 TEST(SettingsPermissions, AFileTheUserMayNotWriteStaysByteForByte) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const bool root = geteuid() == 0;
+    const uid_t owner = geteuid();
+    const gid_t ownerGroup = getegid();
+    const uid_t user = root ? 65534 : owner;
+    const gid_t userGroup = root ? 65534 : ownerGroup;
     TempProgramDir dir;
     ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
     const std::string folder = dir.path + "shared/";
@@ -417,13 +422,15 @@ TEST(SettingsPermissions, AFileTheUserMayNotWriteStaysByteForByte) {
     WriteFile(locked, shipped);
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
     WriteFile(own, shipped);
-    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(own.c_str(), user, userGroup), 0);
     ASSERT_EQ(chmod(own.c_str(), 0640), 0);
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        if (root && (setgroups(0, nullptr) != 0 || setgid(userGroup) != 0 || setuid(user) != 0)) {
+            _exit(10);
+        }
         int failures = 0;
         if (IniWriteString("GENERAL", "PLAYER_NAME", "ANNA", locked) != 0) failures |= 1;
         if (IniWriteInt("GENERAL", "RUN_COUNT", 5, locked) != 0) failures |= 2;
@@ -441,11 +448,11 @@ TEST(SettingsPermissions, AFileTheUserMayNotWriteStaysByteForByte) {
     EXPECT_EQ(ReadFile(locked), shipped);
     struct stat info;
     ASSERT_EQ(stat(locked.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, 0u);
-    EXPECT_EQ(info.st_gid, 0u);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, ownerGroup);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
     ASSERT_EQ(stat(own.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_uid, user);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(IniReadInt("GENERAL", "RUN_COUNT", "0", own), 5);
     EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"Numbolix.ini", "own.ini"}));

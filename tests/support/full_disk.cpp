@@ -2,58 +2,45 @@
 // Licensed under the GNU GPL version 3 or later.
 #include "full_disk.h"
 
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "program_dir.h"
 
 namespace {
-const char* const kFiller = ".filler";
+using FullDiskCall = int (*)(const char*);
+
+// The injector's switch, when it is preloaded.
+FullDiskCall Injector() {
+    return reinterpret_cast<FullDiskCall>(dlsym(RTLD_DEFAULT, "NumbolixFullDisk"));
+}
 }  // namespace
 
 FullDisk::FullDisk() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/numbolix-full-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern + "/";
-    if (mount("numbolix-full", pattern.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-              "size=64k,mode=0755") == 0) {
-        mounted = true;
-    } else {
-        why = std::string("mounting a tmpfs failed: ") + std::strerror(errno);
-    }
+    // The injector compares the paths the kernel names open files by.
+    path = std::filesystem::canonical(pattern).string() + "/";
+    ready = Injector() != nullptr;
+    if (!ready) why = "the step killer is not preloaded (see numbolix_add_test's FAULTS)";
 }
 
 FullDisk::~FullDisk() {
-    const std::string point = path.substr(0, path.size() - 1);
-    if (mounted) umount2(point.c_str(), MNT_DETACH);
+    Free();
     std::error_code ignored;
-    std::filesystem::remove_all(point, ignored);
+    std::filesystem::remove_all(path, ignored);
 }
 
 void FullDisk::Fill() const {
-    const int fd = open((path + kFiller).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot create the filler");
-    // Whole pages first, then byte by byte into the last one.
-    const std::string page(kDiskPage, 'f');
-    while (write(fd, page.data(), page.size()) > 0) {
-    }
-    while (write(fd, "f", 1) == 1) {
-    }
-    close(fd);
+    if (!ready || !Injector()(path.c_str())) throw std::runtime_error("no full disk: " + why);
 }
 
 void FullDisk::Free() const {
-    std::filesystem::remove(path + kFiller);
+    if (ready) Injector()(nullptr);
 }
 
 std::string FullDisk::Read(const std::string& relative) const {
