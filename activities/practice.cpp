@@ -188,6 +188,8 @@ void RunPracticeRound() {
     int right = 0;
     int fluent = 0;
     bool aborted = false;
+    // Every answer brings a sound: the device stays open while she answers.
+    Vidl_KeepSoundDevice(1);
     for (int k = 0; k < count; ++k) {
         if (QuitRequested) {
             aborted = true;
@@ -207,6 +209,7 @@ void RunPracticeRound() {
         answered.push_back(line);
         if (wasRight) ++right;
     }
+    Vidl_KeepSoundDevice(0);
     PrintCentered(kCounterRow, "Alle Aufgaben abgeschlossen", 15, -1);
 
     // Saved before anything is shown, as a drill's result.
