@@ -44,7 +44,7 @@ bool MakeFolders(const std::string& folder, std::string& problem) {
             return false;
         }
     }
-    struct stat info {};
+    struct stat info = {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         access(folder.c_str(), W_OK | X_OK) != 0) {
         problem = folder + " is no folder that this account may write.";
@@ -95,7 +95,7 @@ std::string Platform_AccountDataFolder() {
 
 std::string Platform_FindDataDirectory(const std::string& programDirectory, std::string& problem) {
     problem.clear();
-    struct stat info {};
+    struct stat info = {};
     if (lstat((programDirectory + kSettingsFileName).c_str(), &info) == 0) return programDirectory;
 
     std::string folder = Platform_AccountDataFolder();

@@ -15,7 +15,7 @@ bool Platform_ReadRegularFile(const std::string& path, size_t maxBytes,
     // program up; the fstat below turns both away before anything is read.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info {};
+    struct stat info = {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         static_cast<unsigned long long>(info.st_size) > maxBytes) {
         close(fd);
@@ -41,7 +41,7 @@ int Platform_ReadJournalAt(int folder, const std::string& name, size_t maxBytes,
     // A link planted in place of a journal is not followed.
     const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return 0;
-    struct stat info {};
+    struct stat info = {};
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
     // Beyond the cap the newest entries matter.
     cut = ok && static_cast<unsigned long long>(info.st_size) > maxBytes;

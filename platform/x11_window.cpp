@@ -88,9 +88,10 @@ std::vector<Window> Children(Display* display, Window window) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return {};
+    // No children may come as no list at all.
+    if (!XQueryTree(display, window, &root, &parent, &children, &count) || !children) return {};
     std::vector<Window> list(children, children + count);
-    if (children) XFree(children);
+    XFree(children);
     return list;
 }
 

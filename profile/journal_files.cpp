@@ -81,7 +81,7 @@ int OpenForAppend(const std::string& path, size_t adding, long moveAsideAt, stru
             return -1;
         }
         // Moved away, and no other writer has begun the next file yet: a missing name.
-        struct stat named {};
+        struct stat named = {};
         const bool there = lstat(path.c_str(), &named) == 0;
         if (!there && errno != ENOENT) {
             close(fd);
@@ -105,7 +105,7 @@ int OpenForAppend(const std::string& path, size_t adding, long moveAsideAt, stru
 
 int AppendJournalLines(const std::string& path, std::string_view lines, long moveAsideAt) {
     if (lines.empty()) return 1;
-    struct stat status {};
+    struct stat status = {};
     const int fd = OpenForAppend(path, lines.size(), moveAsideAt, status);
     if (fd < 0) return 0;
     // The torn tail's line end goes in the same write as the lines.
@@ -137,7 +137,7 @@ int StoreTaskLines(const std::vector<TaskLine>& lines) {
         if (chmod(folder.c_str(), 0700) != 0) return 0;
         Platform_SyncFolder(DataDirectory);
     }
-    struct stat status {};
+    struct stat status = {};
     if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return 0;
     std::string text;
     for (const TaskLine& line : lines) {

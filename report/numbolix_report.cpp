@@ -137,7 +137,7 @@ bool OpenInBrowser(const std::string& path) {
 }
 
 bool Write(const std::string& path, const std::string& content) {
-    struct stat written {};
+    struct stat written = {};
     if (!Platform_ReplaceFile(path, content, written)) {
         std::cerr << "numbolix-report: " << path << " kann nicht geschrieben werden\n";
         return false;

@@ -93,13 +93,13 @@ int OpenFolderPath(const std::string& path, std::string& problem) {
         const std::string step = steps.front();
         steps.pop_front();
         if (step == ".") continue;
-        struct stat info {};
+        struct stat info = {};
         if (fstatat(current.get(), step.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             problem = Reason(errno);
             return -1;
         }
         if (S_ISLNK(info.st_mode)) {
-            struct stat folder {};
+            struct stat folder = {};
             if (fstat(current.get(), &folder) != 0 || !Trusted(folder.st_uid) ||
                 !Trusted(info.st_uid)) {
                 problem.clear();
@@ -147,7 +147,7 @@ int OpenFolderPath(const std::string& path, std::string& problem) {
 
 // Why `name` in the folder could not be opened with O_NOFOLLOW.
 std::string OpenReason(int folder, const std::string& name, int error) {
-    struct stat info {};
+    struct stat info = {};
     if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
         return kLink;
     }
@@ -167,7 +167,7 @@ IniText ReadSettings(int folder, const std::string& folderPath, FolderRead& read
         }
         return {};
     }
-    struct stat info {};
+    struct stat info = {};
     std::string bytes;
     const auto limit = static_cast<size_t>(kProfileFileLimit);
     if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -273,7 +273,7 @@ bool ReadDataFolder(const std::string& folder, int64_t today,
                     FolderRead& read) {
     const Descriptor data(OpenFolderPath(folder, read.problem));
     if (data.get() < 0) return false;
-    struct stat info {};
+    struct stat info = {};
     // The same folder named twice (through a link, say) counts once.
     if (fstat(data.get(), &info) == 0 && !seen.insert({info.st_dev, info.st_ino}).second) {
         read.repeated = true;
@@ -283,7 +283,7 @@ bool ReadDataFolder(const std::string& folder, int64_t today,
         openat(data.get(), "Protocols", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (protocols.get() < 0) {
         const int error = errno;
-        struct stat entry {};
+        struct stat entry = {};
         const bool there = fstatat(data.get(), "Protocols", &entry, AT_SYMLINK_NOFOLLOW) == 0;
         if (!there && (errno == EACCES || errno == EPERM)) {
             read.problem = kNoPermission;  // the data folder cannot be entered

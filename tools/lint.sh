@@ -50,8 +50,10 @@ grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' "$work/clang-t
 [ "$tidy" -eq 0 ] || { echo "lint: clang-tidy failed" >&2; exit 1; }
 
 echo "cppcheck"
+# cppcheck 2.17 notes each file where it limits its branch analysis: no finding.
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
     --inline-suppr --std=c++20 --language=c++ --library=googletest \
     --suppress=missingIncludeSystem --suppress=unmatchedSuppression \
+    --suppress=normalCheckLevelMaxBranches \
     "${units[@]}"
 echo "lint: clean"

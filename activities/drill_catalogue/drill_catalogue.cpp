@@ -114,6 +114,7 @@ static_assert(std::size(kDrillRules) == kScoredActivities.size() - 1,
 
 std::vector<DrillSpec> MakeCatalogue() {
     std::vector<DrillSpec> catalogue;
+    catalogue.reserve(std::size(kDrillRules));
     for (size_t i = 0; i < std::size(kDrillRules); ++i) {
         catalogue.push_back(
             {kScoredActivities[i + 1], kDrillRules[i].rule, kDrillRules[i].parameter});

@@ -307,7 +307,8 @@ TEST_F(DrillScreens, SignedAnswers) {
         const DrillTask third = NextTask(drill, memory);
         if (first.answer == 0 && second.answer != 0 && third.answer != 0) break;
     }
-    const struct {
+    // Static: the fixture's driver keeps the lambda below.
+    static const struct {
         const char* typed;  // before the answer; "" types no answer
         bool withAnswer;
         bool right;
@@ -317,7 +318,7 @@ TEST_F(DrillScreens, SignedAnswers) {
         {"-", true, false},   // the answer negated
         {"+", true, true},
     };
-    driver.onAsk = [&](int ask, const std::string&, int answer) {
+    driver.onAsk = [](int ask, const std::string&, int answer) {
         if (ask >= 4) return Typed(std::to_string(answer));
         const auto& a = kAnswers[ask];
         return Typed(a.typed + (a.withAnswer ? std::to_string(answer) : ""));

@@ -110,7 +110,7 @@ void CheckAgainstTheModel(const std::string& before, const std::string& section,
 // write that crosses the limit fails with EFBIG instead of killing the process.
 struct Limit {
     explicit Limit(rlim_t bytes) {
-        struct sigaction ignore {};
+        struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &ignore, &oldAction);
         getrlimit(RLIMIT_FSIZE, &old);
@@ -125,7 +125,7 @@ struct Limit {
     Limit(const Limit&) = delete;
     Limit& operator=(const Limit&) = delete;
     rlimit old{};
-    struct sigaction oldAction {};
+    struct sigaction oldAction = {};
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> TreeListing(const std::string& root) {
     std::map<std::string, std::string> listing;
     const auto note = [&](const fs::path& path, const std::string& name) {
-        struct stat info {};
+        struct stat info = {};
         if (lstat(path.c_str(), &info) != 0) {
             listing[name] = "gone";
             return;

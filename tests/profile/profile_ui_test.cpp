@@ -2,6 +2,7 @@
 // Licensed under the GNU GPL version 3 or later.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 

@@ -111,7 +111,7 @@ std::vector<std::string> FileNames(const std::string& folder) {
 }
 
 unsigned ModeOf(const std::string& path) {
-    struct stat status {};
+    struct stat status = {};
     if (lstat(path.c_str(), &status) != 0) return 0;
     return status.st_mode & 07777;
 }

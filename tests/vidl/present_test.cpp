@@ -79,16 +79,8 @@ const FrameCase kFrames[] = {
     {"pointer within its cell", Nothing,
      [] { ASSERT_TRUE(WarpAndSettle(79 * 16 + 2, 12 + 49 * 20 + 3)); }, false},
     {"clear colour", Nothing, [] { Glyphbox_SetClearColor(2); }, true},
-    {"palette entry shown", Nothing,
-     [] {
-         Palette[1] = {1, 2, 3};
-     },
-     true},
-    {"palette entry not shown", Nothing,
-     [] {
-         Palette[13] = {1, 2, 3};
-     },
-     false},
+    {"palette entry shown", Nothing, [] { Palette[1].green = 2; }, true},
+    {"palette entry not shown", Nothing, [] { Palette[13].green = 2; }, false},
     {"GL state set again", Nothing, Vidl_InitGL, true},
     {"off-screen picture dropped", Nothing, Glyphbox_DropCellCache, true},
     {"atlas built again", Nothing, [] { ASSERT_EQ(Glyphbox_BuildAtlas(1), 1); }, true},
