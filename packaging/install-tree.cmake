@@ -23,6 +23,19 @@ execute_process(
 if(NOT staged EQUAL 0)
     message(FATAL_ERROR "Could not install the data tree into ${root}/lib/numbolix")
 endif()
+# Fonts and palettes the build made from their sources (NUMBOLIX_REMAKE_FONTS)
+# take the committed ones' place.
+if(NUMBOLIX_REMADE_DATA)
+    message(STATUS "Installing: ${root}/lib/numbolix (fonts and palettes made by this build)")
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${NUMBOLIX_REMADE_DATA}"
+                "-DDEST=${root}/lib/numbolix" -DREAD_ONLY=ON
+                -P "${NUMBOLIX_SOURCE_DIR}/tools/stage-data.cmake"
+        RESULT_VARIABLE staged)
+    if(NOT staged EQUAL 0)
+        message(FATAL_ERROR "Could not install the made fonts into ${root}/lib/numbolix")
+    endif()
+endif()
 # A settings file that an earlier install put beside the program keeps that
 # install as it was (settings and journals beside the program).
 if(EXISTS "${root}/lib/numbolix/Numbolix.ini")
@@ -35,6 +48,19 @@ foreach(program numbolix numbolix-passwd numbolix-report)
     message(STATUS "Installing: ${root}/bin/${program} -> ../lib/numbolix/${program}")
     file(REMOVE "${root}/bin/${program}")
     file(CREATE_LINK ../lib/numbolix/${program} "${root}/bin/${program}" SYMBOLIC)
+endforeach()
+
+# Earlier installs named the launcher after the program, and then after an id
+# with a capital letter: one menu entry only, one description. Removed
+# before the new ones are written, which are the same files where case does
+# not count.
+foreach(old applications/numbolix.desktop applications/org.numbolix.Numbolix.desktop
+            applications/org.numbolix.Numbolix.Lernbericht.desktop
+            metainfo/org.numbolix.Numbolix.metainfo.xml)
+    if(EXISTS "${root}/share/${old}")
+        message(STATUS "Removing what an older install left: ${root}/share/${old}")
+        file(REMOVE "${root}/share/${old}")
+    endif()
 endforeach()
 
 # A launcher's Exec value is quoted (with \ " ` $ escaped) and then a string,
@@ -60,11 +86,6 @@ launcher_quote("${program_dir}/numbolix-report" NUMBOLIX_REPORT_EXEC)
 set(launcher "${root}/share/applications/${NUMBOLIX_APP_ID}.Lernbericht.desktop")
 message(STATUS "Installing: ${launcher}")
 configure_file("${NUMBOLIX_SOURCE_DIR}/packaging/report-launcher.desktop.in" "${launcher}" @ONLY)
-# Earlier installs named the launcher after the program: one menu entry only.
-if(EXISTS "${root}/share/applications/numbolix.desktop")
-    message(STATUS "Removing the old launcher: ${root}/share/applications/numbolix.desktop")
-    file(REMOVE "${root}/share/applications/numbolix.desktop")
-endif()
 
 # Beside the launcher, for software centres.
 set(OUT "${root}/share/metainfo/${NUMBOLIX_APP_ID}.metainfo.xml")

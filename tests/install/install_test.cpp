@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kAppId = "org.numbolix.Numbolix";
+const char* const kAppId = "org.numbolix.numbolix";
 const std::string kLauncher = std::string("share/applications/") + kAppId + ".desktop";
 const std::string kReportLauncher =
     std::string("share/applications/") + kAppId + ".Lernbericht.desktop";
@@ -263,14 +264,17 @@ std::vector<std::string> Elements(const std::string& xml, const std::string& tag
     return found;
 }
 
-// appstreamcli's verdict on a metainfo file, offline: its exit status, and
-// its error and warning lines (infos and pedantic notes may stay).
+// appstreamcli's pedantic verdict on a metainfo file, offline: its exit
+// status, and every finding (error, warning, info or pedantic note).
 int ValidateMetainfo(const std::string& path, std::string& complaints) {
     std::string output;
-    const int status = RunCommand({"appstreamcli", "validate", "--no-net", path}, &output);
+    const int status =
+        RunCommand({"appstreamcli", "validate", "--pedantic", "--no-net", path}, &output);
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("E:", 0) == 0 || line.rfind("W:", 0) == 0) complaints += line + "\n";
+        if (line.size() > 1 && std::string("EWIP").find(line[0]) != std::string::npos &&
+            line[1] == ':')
+            complaints += line + "\n";
     }
     if (status != 0) complaints += output;
     return status;
@@ -278,11 +282,22 @@ int ValidateMetainfo(const std::string& path, std::string& complaints) {
 
 TEST(Install, MetainfoValidatesAndNamesTheLauncher) {
     Installation in;
-    // A launcher of an earlier install under the program's own name goes.
+    // What earlier installs named otherwise goes: the launcher under the
+    // program's own name, those and the description under the id with a
+    // capital letter.
+    const char* const kOld[] = {"applications/numbolix.desktop",
+                                "applications/org.numbolix.Numbolix.desktop",
+                                "applications/org.numbolix.Numbolix.Lernbericht.desktop",
+                                "metainfo/org.numbolix.Numbolix.metainfo.xml"};
     fs::create_directories(in.prefix + "share/applications");
-    in.Write("share/applications/numbolix.desktop", "[Desktop Entry]\nName=Numbolix\n");
+    fs::create_directories(in.prefix + "share/metainfo");
+    for (const char* old : kOld) {
+        in.Write(std::string("share/") + old, "[Desktop Entry]\nName=Numbolix\n");
+    }
     ASSERT_EQ(in.Install(), 0) << in.log;
-    EXPECT_FALSE(fs::exists(in.prefix + "share/applications/numbolix.desktop"));
+    for (const char* old : kOld) {
+        EXPECT_FALSE(fs::exists(in.prefix + "share/" + old)) << old;
+    }
 
     const std::string path = in.prefix + kMetainfo;
     std::string complaints;
@@ -303,6 +318,32 @@ TEST(Install, MetainfoValidatesAndNamesTheLauncher) {
     ASSERT_EQ(summaries.size(), 2u);
     EXPECT_NE(summaries[0], summaries[1]);
     EXPECT_NE(xml.find("<content_rating type=\"oars-1.1\">"), std::string::npos);
+    EXPECT_EQ(Elements(xml, "project_license"),
+              std::vector<std::string>{"GPL-3.0-or-later AND OFL-1.1"});
+    const std::vector<std::string> homepage = Elements(xml, "url");
+    ASSERT_EQ(homepage.size(), 1u);
+    EXPECT_EQ(homepage[0].rfind("https://", 0), 0u) << homepage[0];
+    // A release for each version of the changelog, dated as its entry.
+    std::istringstream changelog(ReadFile(SourceDir() + "/debian/changelog"));
+    std::vector<std::string> releases;
+    std::string version;
+    for (std::string line; std::getline(changelog, line);) {
+        if (line.rfind("numbolix (", 0) == 0) version = line.substr(10, line.find(')') - 10);
+        const size_t date = line.find(">  ");
+        if (line.rfind(" -- ", 0) != 0 || date == std::string::npos) continue;
+        std::tm day{};
+        ASSERT_NE(strptime(line.c_str() + date + 3, "%a, %d %b %Y", &day), nullptr) << line;
+        char iso[16];
+        ASSERT_GT(std::strftime(iso, sizeof iso, "%Y-%m-%d", &day), 0u);
+        releases.push_back("<release version=\"" + version + "\" date=\"" + iso + "\"/>");
+    }
+    ASSERT_FALSE(releases.empty());
+    std::vector<std::string> listed;
+    for (size_t at = xml.find("<release "); at != std::string::npos;
+         at = xml.find("<release ", at + 1)) {
+        listed.push_back(xml.substr(at, xml.find('>', at) + 1 - at));
+    }
+    EXPECT_EQ(listed, releases);
     // Without a published address AppStream cannot take pictures.
     EXPECT_TRUE(Elements(xml, "screenshot").empty());
 }
@@ -362,7 +403,7 @@ std::unique_ptr<RunningProgram> StartAs(XServer& x, const Installation& in,
 
 // Owner and mode of a file or folder.
 std::pair<uid_t, unsigned> OwnerAndMode(const std::string& path) {
-    struct stat info {};
+    struct stat info = {};
     if (stat(path.c_str(), &info) != 0) return {static_cast<uid_t>(-1), 0};
     return {info.st_uid, info.st_mode & 07777};
 }
