@@ -42,8 +42,9 @@ dev_packages=(
   libxdamage-dev pulseaudio
 )
 
-# The Debian package: dpkg-buildpackage with debhelper, and lintian.
-package_packages=(dpkg-dev debhelper fakeroot lintian libgl-dev)
+# The Debian package: dpkg-buildpackage with debhelper, and lintian; its
+# metainfo asks appstream for its form, its fonts are made from Terminus.
+package_packages=(dpkg-dev debhelper fakeroot lintian libgl-dev appstream xfonts-terminus-dos)
 
 case "${1:-dev}" in
   run) packages=("${run_packages[@]}") ;;

@@ -9,6 +9,10 @@
 #                  program never writes into)
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
 foreach(rel ${files})
+    # A .keep only holds an empty folder in git; an installed tree needs none.
+    if(READ_ONLY AND rel MATCHES "(^|/)\\.keep$")
+        continue()
+    endif()
     set(src ${SOURCE}/${rel})
     set(dst ${DEST}/${rel})
     if(rel STREQUAL "Numbolix.ini" OR rel MATCHES "^(Protocols|Diaries)/")

@@ -117,7 +117,10 @@ void Vidl_Wake() {
     idle.wakesUnderway.fetch_add(1);
     const int fd = idle.wakeFd.load();
     const uint64_t one = 1;
-    if (fd >= 0) static_cast<void>(write(fd, &one, sizeof one));
+    // Only a full counter refuses a write, and a full one wakes the sleeper
+    // too. Kept in a variable: glibc's fortified write must have its result
+    // taken, and a cast to void does not take it for GCC.
+    [[maybe_unused]] const ssize_t written = fd >= 0 ? write(fd, &one, sizeof one) : 0;
     idle.wakesUnderway.fetch_sub(1);
 }
 
