@@ -257,6 +257,11 @@ int Platform_RemoveStrayTemporaries(const std::string& path) {
     const std::string prefix = TemporaryPrefix(parts.base);
     DIR* folder = opendir(parts.directory.empty() ? "." : parts.directory.c_str());
     if (!folder) return 0;
+    const int folderFd = dirfd(folder);
+    if (folderFd < 0) {
+        closedir(folder);
+        return 0;
+    }
     const long long boot = BootTime();
     int removed = 0;
     while (const dirent* entry = readdir(folder)) {
@@ -269,7 +274,7 @@ int Platform_RemoveStrayTemporaries(const std::string& path) {
             !ParseDecimal(rest.substr(dash + 1), counter) || pid <= 0 || pid > INT32_MAX)
             continue;
         struct stat info;
-        if (fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(info.st_mode))
             continue;
         // Only a writer that is gone has given its temporary up. PIDs repeat
@@ -278,7 +283,7 @@ int Platform_RemoveStrayTemporaries(const std::string& path) {
         if (!beforeBoot &&
             (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
             continue;
-        if (unlinkat(dirfd(folder), entry->d_name, 0) == 0) ++removed;
+        if (unlinkat(folderFd, entry->d_name, 0) == 0) ++removed;
     }
     closedir(folder);
     return removed;
