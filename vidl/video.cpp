@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform.h"
@@ -53,6 +55,32 @@ void Vidl_InitGL() {
 namespace {
 // The compat layer's switch for its OpenGL scaling, read when the video mode is set.
 constexpr const char* kCompatScaling = "SDL12COMPAT_OPENGL_SCALING";
+
+// Whether a window of this size can show the whole picture, decided here and
+// alike on every release: the libraries' own verdicts differ between their
+// versions (one refuses a width of 100000, the next opens that window, which
+// then cannot hold the font). Full screen takes the display's modes only; a
+// window may be larger than the display, never larger than the GL draws.
+bool WindowUsable(int width, int height, bool fullScreen) {
+    if (width < 1 || height < 1) return false;
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+    int widest = desktop->current_w;
+    int tallest = desktop->current_h;
+    if (fullScreen) {
+        SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_OPENGL);
+        if (reinterpret_cast<intptr_t>(modes) == -1) return true;  // any size
+        for (; modes && *modes; ++modes) {
+            widest = std::max<int>(widest, (*modes)->w);
+            tallest = std::max<int>(tallest, (*modes)->h);
+        }
+        return width <= widest && height <= tallest;
+    }
+    // The GL draws at least as far as the display reaches; only a larger
+    // window needs its word, which takes a context of its own to ask.
+    if (width <= widest && height <= tallest) return true;
+    const GlLimits gl = ProbeGlLimits();
+    return width <= gl.width && height <= gl.height;
+}
 
 // SDL falls back on drivers that show nothing when there is no display; the
 // program would then wait for keys nobody can type. Only a user (or a test)
@@ -121,6 +149,7 @@ int Vidl_Init(const char* title, const char* iconPath, int width, int height, in
     if (width == 0) width = desktop->current_w;
     if (height == 0) height = desktop->current_h;
     if (depth == 0) depth = desktop->vfmt->BitsPerPixel;
+    if (!WindowUsable(width, height, (videoFlags & SDL_FULLSCREEN) != 0)) return 0;
     vidl.displayWidth = width;
     vidl.displayHeight = height;
     vidl.displayDepth = depth;

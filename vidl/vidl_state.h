@@ -31,6 +31,14 @@ void DropQueuedEvents();
 // context (see graphics_driver.cpp); nothing otherwise.
 void KeepGraphicsDriverLoaded();
 
+// The largest window side the GL draws whole, each way, from a context of its
+// own (gl_limits.cpp); 0 when there is no X display or GL to ask.
+struct GlLimits {
+    int width = 0;
+    int height = 0;
+};
+GlLimits ProbeGlLimits();
+
 // Finds at start-up whether frames can show their changes alone (present.cpp);
 // called once the window and its GL state are made, with the swap interval
 // asked for (a copy then waits for the retrace where the driver can).

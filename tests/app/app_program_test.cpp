@@ -47,8 +47,17 @@ struct FailedStartCase {
 TEST(Program, ImpossibleSettingsShowTheirMessageAndEndWithTheirCode) {
     const FailedStartCase kCases[] = {
         {"[GENERAL]\nFULLSCREEN=0\nBIT_DEPTH=7\n", kStatusNoVideo, kVidlMessage},
+        // Sizes the program refuses itself, whatever SDL would do: beyond
+        // what the GL draws, beyond X's 16-bit sides, beyond every full
+        // screen mode of the display (1280 x 1024), none at all.
         {"[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=100000\n", kStatusNoVideo, kVidlMessage},
+        {"[GENERAL]\nFULLSCREEN=0\nRESOLUTION_Y=100000\n", kStatusNoVideo, kVidlMessage},
+        {"[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=40000\nRESOLUTION_Y=300\n", kStatusNoVideo,
+         kVidlMessage},
+        {"[GENERAL]\nRESOLUTION_X=1600\nRESOLUTION_Y=1200\n", kStatusNoVideo, kVidlMessage},
         {"[GENERAL]\nRESOLUTION_X=-5\n", kStatusNoVideo, kVidlMessage},
+        {"[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=320\nRESOLUTION_Y=-1\n", kStatusNoVideo,
+         kVidlMessage},
         {"[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=320\nRESOLUTION_Y=200\n[TEXT_MODE]\nCHARS_HORZ=0\n",
          kStatusNoScreenBuffer, kBufferMessage},
         {"[GENERAL]\nFULLSCREEN=0\nRESOLUTION_X=320\nRESOLUTION_Y=200\n[TEXT_MODE]\nCHARS_VERT=-"
@@ -200,6 +209,7 @@ TEST(Program, OnlyFullscreenZeroCentresTheWindow) {
         {0, 641, 481, 319, 271},  // halves truncate
         {2, 640, 480, 10, 20},
         {-1, 640, 480, 10, 20},
+        {2, 2000, 1200, 10, 20},  // larger than the display, well within the GL's reach
     };
     for (const PlacementCase& c : kCases) {
         SCOPED_TRACE(c.fullscreen);
