@@ -126,7 +126,7 @@ bool NoReplaceUnsupported(int error) {
 bool StaleLock(const std::string& lock) {
     const int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info {};
+    struct stat info = {};
     std::string text;
     const bool read =
         fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Platform_ReadUpTo(fd, 32, text);
@@ -159,7 +159,7 @@ bool PlaceUnderLock(const std::string& temporary, const std::string& path, int& 
     }
     const bool noted = Platform_WriteAll(fd, std::to_string(getpid()) + "\n");
     close(fd);
-    struct stat info {};
+    struct stat info = {};
     bool placed = false;
     error = EEXIST;
     if (noted && lstat(path.c_str(), &info) != 0 && errno == ENOENT) {

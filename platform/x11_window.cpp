@@ -338,7 +338,7 @@ public:
             signalPipe[0] = signalPipe[1] = -1;
             return;
         }
-        struct sigaction action {};
+        struct sigaction action = {};
         action.sa_handler = NoteEndSignal;
         sigemptyset(&action.sa_mask);
         sigaction(SIGTERM, &action, &oldTerm_);
@@ -357,8 +357,8 @@ public:
     EndSignals& operator=(const EndSignals&) = delete;
 
 private:
-    struct sigaction oldTerm_ {};
-    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ = {};
+    struct sigaction oldInt_ = {};
     bool installed_ = false;
 };
 

@@ -20,7 +20,7 @@ tools/install-deps.sh package
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 tree=$work/numbolix-$version
 mkdir "$tree"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

@@ -209,7 +209,8 @@ TEST(Program, OnlyFullscreenZeroCentresTheWindow) {
         {0, 641, 481, 319, 271},  // halves truncate
         {2, 640, 480, 10, 20},
         {-1, 640, 480, 10, 20},
-        {2, 2000, 1200, 10, 20},  // larger than the display, well within the GL's reach
+        // Larger than the display, well within the GL's reach.
+        {2, 2000, 1200, 10, 20},
     };
     for (const PlacementCase& c : kCases) {
         SCOPED_TRACE(c.fullscreen);
