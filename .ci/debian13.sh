@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU GPL version 3 or later.
 # CI on Debian 13 (trixie) from a Debian 12 machine, as root:
 #   .ci/debian13.sh            every stage below
 #   .ci/debian13.sh prepare    only make or update the chroot
