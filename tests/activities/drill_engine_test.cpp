@@ -571,8 +571,8 @@ TEST_F(DrillScreens, TheRunsLinesComeBeforeItsProtocolLine) {
     TaskRecord record;
     ASSERT_TRUE(ReadTaskRecord(dir.path + "Tasks/ANNA.txt", record));
     EXPECT_EQ(record.lines.size(), 20u);
-    struct stat tasks {
-    }, protocol{};
+    struct stat tasks = {};
+    struct stat protocol = {};
     ASSERT_EQ(stat((dir.path + "Tasks/ANNA.txt").c_str(), &tasks), 0);
     ASSERT_EQ(stat((dir.path + "Protocols/ANNA.txt").c_str(), &protocol), 0);
     EXPECT_LE(tasks.st_mtim.tv_sec * 1'000'000'000LL + tasks.st_mtim.tv_nsec,
