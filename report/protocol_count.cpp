@@ -41,11 +41,19 @@ struct Counter {
     int64_t today;
     std::unordered_map<std::string, size_t> places;
 
-    ActivityTally& TallyOf(const std::string& activity) {
-        const auto [place, added] = places.emplace(activity, player.activities.size());
+    // Practice rounds keep a tally apart from graded runs of the same name, so
+    // that a hand-edited protocol never mixes a share into a round's row.
+    static std::string KeyOf(const std::string& activity, bool practice) {
+        return (practice ? "P" : "R") + activity;
+    }
+
+    ActivityTally& TallyOf(const std::string& activity, bool practice) {
+        const auto [place, added] =
+            places.emplace(KeyOf(activity, practice), player.activities.size());
         if (added) {
             player.activities.emplace_back();
             player.activities.back().activity = activity;
+            player.activities.back().practice = practice;
         }
         return player.activities[place->second];
     }
@@ -53,12 +61,15 @@ struct Counter {
     void Run(const ProtocolLine& line) {
         const ProtocolEntry& entry = line.entry;
         const ReportTime time = TimeOf(line.time);
-        ActivityTally& tally = TallyOf(entry.activity);
+        const bool practice = entry.kind == ProtocolKind::Practice;
+        ActivityTally& tally = TallyOf(entry.activity, practice);
         const auto percentTenths = static_cast<int16_t>(std::lround(entry.percent * 10));
         if (entry.aborted) {
             ++tally.aborted;
         } else {
             ++tally.finished;
+        }
+        if (!entry.aborted && !practice) {
             tally.bestPercentTenths = std::max<int>(tally.bestPercentTenths, percentTenths);
             tally.bestGrade =
                 tally.bestGrade == 0 ? entry.grade : std::min(tally.bestGrade, entry.grade);
@@ -94,7 +105,9 @@ struct Counter {
             return;
         }
         // Records, name changes and diary notes are read, but are no runs.
-        if (line.entry.kind == ProtocolKind::Run) Run(line);
+        if (line.entry.kind == ProtocolKind::Run || line.entry.kind == ProtocolKind::Practice) {
+            Run(line);
+        }
         if (line.entry.kind == ProtocolKind::NameChange) {
             player.nameChanges.push_back({TimeOf(line.time), line.entry.name});
         }
@@ -119,7 +132,8 @@ int64_t ReportDayOf(int year, int month, int day) {
 void CountProtocol(std::string_view text, bool cut, int64_t today, PlayerReport& player) {
     Counter counter{player, today, {}};
     for (size_t i = 0; i < player.activities.size(); ++i) {
-        counter.places.emplace(player.activities[i].activity, i);
+        counter.places.emplace(
+            Counter::KeyOf(player.activities[i].activity, player.activities[i].practice), i);
     }
     if (cut) {
         // The part of a line before the cut is no entry.

@@ -31,6 +31,7 @@ struct ChartPoint {
 // One activity of one player; only activities with a run are kept.
 struct ActivityTally {
     std::string activity;            // as the protocol names it
+    bool practice = false;           // practice rounds: no grade, no share, no chart
     int finished = 0;                // runs played to the end
     int aborted = 0;                 // runs the child ended early
     int bestPercentTenths = -1;      // of a finished run; -1 when there is none
@@ -103,8 +104,9 @@ struct PlayerReport {
 };
 
 // Counts the lines of a protocol into `player` (whose other fields stay):
-// runs finished and aborted per activity; records, name changes and diary
-// notes are read but are no runs; every other line that is not empty is
+// runs finished and aborted per activity; practice rounds ("Meine Fehler
+// ueben") as runs of a tally of their own, without grade or share; records,
+// name changes and diary notes are read but are no runs; every other line that is not empty is
 // counted as unreadable; name changes are kept. Lines end in LF, CR LF or CR alike. With `cut` the
 // text starts inside a line, which is dropped. `today` is a ReportDay.
 void CountProtocol(std::string_view text, bool cut, int64_t today, PlayerReport& player);

@@ -16,9 +16,11 @@ std::string ReportCsv(const std::vector<PlayerReport>& players) {
             csv += ';';
             AppendCsvField(csv, tally.activity);
             csv += ';' + std::to_string(tally.finished) + ';' + std::to_string(tally.aborted) + ';';
-            if (tally.finished > 0) csv += TenthsText(tally.bestPercentTenths);
+            // A practice round has no share and no grade: both fields stay empty.
+            const bool graded = !tally.practice && tally.finished > 0;
+            if (graded) csv += TenthsText(tally.bestPercentTenths);
             csv += ';';
-            if (tally.finished > 0) csv += std::to_string(tally.bestGrade);
+            if (graded) csv += std::to_string(tally.bestGrade);
             csv +=
                 ';' + TenthsText(tally.minuteTenths) + ';' + DateText(ReportDay(tally.last)) + ';';
             // Two children of one name in two folders stay apart.

@@ -184,6 +184,7 @@ IniText ReadSettings(int folder, const std::string& folderPath, FolderRead& read
 // reads it: a time of 0 or less is no record.
 void AddRecords(const IniText& settings, PlayerReport& player) {
     for (ActivityTally& tally : player.activities) {
+        if (tally.practice) continue;  // a practice round holds no record
         const ScoreKeys keys = ScoreKeysOf(tally.activity);
         const int seconds = IniTextReadInt(settings, kRecordsSection, keys.recordTime, "0");
         if (seconds > 0 &&

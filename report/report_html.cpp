@@ -84,7 +84,7 @@ std::string GradeChip(const ActivityTally* tally) {
 
 const ActivityTally* FindTally(const PlayerReport& player, std::string_view activity) {
     for (const ActivityTally& tally : player.activities) {
-        if (tally.activity == activity) return &tally;
+        if (!tally.practice && tally.activity == activity) return &tally;
     }
     return nullptr;
 }
@@ -194,15 +194,18 @@ void AppendActivityTable(std::string& html, const PlayerReport& player) {
         "<th>abgebrochen</th><th>bestes Ergebnis</th><th>Minuten</th><th>zuletzt</th>"
         "<th>Rekord</th></tr></thead><tbody>\n";
     for (const ActivityTally& tally : player.activities) {
-        html += "<tr><td>" + HtmlText(tally.activity) + "</td><td class=\"grade\">" +
-                GradeChip(&tally) + "</td><td class=\"grade\">" + LatestGradeChip(tally) +
-                "</td><td>" + std::to_string(tally.finished) + "</td><td>" +
-                std::to_string(tally.aborted) + "</td><td>" +
-                (tally.finished > 0 ? TenthsText(tally.bestPercentTenths) + "&nbsp;%" : "") +
-                "</td><td>" + TenthsText(tally.minuteTenths) + "</td><td>" +
-                DateText(ReportDay(tally.last)) + "</td><td>" +
-                (tally.recordSeconds > 0 ? std::to_string(tally.recordSeconds) + "&nbsp;s" : "") +
-                "</td></tr>\n";
+        // A practice round has no grade and no share: its cells stay empty.
+        const bool graded = !tally.practice;
+        html +=
+            "<tr><td>" + HtmlText(tally.activity) + "</td><td class=\"grade\">" +
+            (graded ? GradeChip(&tally) : "") + "</td><td class=\"grade\">" +
+            LatestGradeChip(tally) + "</td><td>" + std::to_string(tally.finished) + "</td><td>" +
+            std::to_string(tally.aborted) + "</td><td>" +
+            (graded && tally.finished > 0 ? TenthsText(tally.bestPercentTenths) + "&nbsp;%" : "") +
+            "</td><td>" + TenthsText(tally.minuteTenths) + "</td><td>" +
+            DateText(ReportDay(tally.last)) + "</td><td>" +
+            (tally.recordSeconds > 0 ? std::to_string(tally.recordSeconds) + "&nbsp;s" : "") +
+            "</td></tr>\n";
     }
     html += "</tbody></table></div>\n";
 }

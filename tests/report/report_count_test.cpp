@@ -48,6 +48,15 @@ const LineCase kLines[] = {
      "07.03.2011 16:05:09 \"Plus bis 100 einfach\" 3.5 Minuten gespielt (Note 2, 85.0%)", 1, 0, 0},
     {"aborted", "07.03.2011 16:05:09 \"Malnehmen mit 7\" nach 1.2 Minuten abgebrochen (15.0%)", 0,
      1, 0},
+    {"practice round finished",
+     "07.03.2011 16:05:09 \"Meine Fehler ueben\" 4.2 Minuten geuebt (20 Aufgaben, 17 richtig)", 1,
+     0, 0},
+    {"practice round aborted",
+     "07.03.2011 16:05:09 \"Meine Fehler ueben\" nach 1.2 Minuten abgebrochen (7 Aufgaben, 5 "
+     "richtig)",
+     0, 1, 0},
+    {"practice round torn", "07.03.2011 16:05:09 \"Meine Fehler ueben\" 4.2 Minuten geuebt (20 Auf",
+     0, 0, 1},
     {"record", "07.03.2011 16:05:09 Rekord gebrochen", 0, 0, 0},
     {"record beaten", "07.03.2011 16:05:09 Rekord gebrochen, BEN wurde geschlagen", 0, 0, 0},
     {"name change", "07.03.2011 16:05:09 Name auf BEN geaendert", 0, 0, 0, "BEN"},
@@ -146,6 +155,55 @@ TEST(CountProtocol, ActivitiesInMenuOrderUnknownOnesLastByName) {
     for (const ActivityTally& tally : player.activities) order.push_back(tally.activity);
     EXPECT_EQ(order, (std::vector<std::string>{"Alfabet", "Plus bis 100 einfach", "Malnehmen mit 9",
                                                "Basteln", "Zaubern"}));
+}
+
+// A practice round is a run of its own row: minutes, days and weeks as any
+// run, but no grade, no share and no point on a chart, and never mixed into a
+// graded row of the same name.
+TEST(CountProtocol, PracticeRoundsARowOfTheirOwnWithoutAGrade) {
+    const PlayerReport player = Count(
+        "14.12.2026 10:00:00 \"Meine Fehler ueben\" 4.2 Minuten geuebt (20 Aufgaben, 17 richtig)\n"
+        "15.12.2026 10:00:00 \"Malnehmen mit 7\" 2.0 Minuten gespielt (Note 3, 70.0%)\n"
+        "16.12.2026 09:00:00 \"Meine Fehler ueben\" nach 1.2 Minuten abgebrochen (7 Aufgaben, 5 "
+        "richtig)\n"
+        "16.12.2026 08:00:00 \"Meine Fehler ueben\" 3.0 Minuten geuebt (10 Aufgaben, 10 richtig)\n"
+        "10.12.2026 10:00:00 \"Meine Fehler ueben\" 1.0 Minuten gespielt (Note 1, 100.0%)\n");
+    ASSERT_EQ(player.activities.size(), 3u);
+    EXPECT_EQ(player.activities[0].activity, "Malnehmen mit 7");
+    const ActivityTally& rounds = player.activities[1];
+    EXPECT_EQ(rounds.activity, "Meine Fehler ueben");
+    EXPECT_TRUE(rounds.practice);
+    EXPECT_EQ(rounds.finished, 2);
+    EXPECT_EQ(rounds.aborted, 1);
+    EXPECT_EQ(rounds.minuteTenths, 84);
+    EXPECT_EQ(rounds.bestGrade, 0);
+    EXPECT_EQ(rounds.bestPercentTenths, -1);
+    EXPECT_TRUE(rounds.points.empty());
+    EXPECT_EQ(rounds.last, ReportDayOf(2026, 12, 16) * 86400 + 9 * 3600);
+    // The hand-made graded line of the same name keeps its own row.
+    const ActivityTally& graded = player.activities[2];
+    EXPECT_EQ(graded.activity, "Meine Fehler ueben");
+    EXPECT_FALSE(graded.practice);
+    EXPECT_EQ(graded.finished, 1);
+    EXPECT_EQ(graded.bestGrade, 1);
+
+    EXPECT_EQ(player.runs, 5);
+    EXPECT_EQ(player.runsLast7Days, 5);     // 10.12. is the 7th day back
+    EXPECT_EQ(player.weekFinished[11], 3);  // the week of Monday, 14.12.
+    EXPECT_EQ(player.weekAborted[11], 1);
+    EXPECT_EQ(player.weekFinished[10], 1);
+    EXPECT_EQ(player.dayMinuteTenths[29], 42);  // today: 1.2 + 3.0
+    EXPECT_EQ(player.dayMinuteTenths[27], 42);  // 14.12.
+    EXPECT_EQ(player.dayMinuteTenths[28], 20);
+
+    // Counted again into the same player, e.g. from a second file, the rows stay apart.
+    PlayerReport again = player;
+    CountProtocol(
+        "16.12.2026 11:00:00 \"Meine Fehler ueben\" 1.0 Minuten geuebt (5 Aufgaben, 5 richtig)\n",
+        false, kToday, again);
+    ASSERT_EQ(again.activities.size(), 3u);
+    EXPECT_EQ(again.activities[1].finished, 3);
+    EXPECT_EQ(again.activities[2].finished, 1);
 }
 
 TEST(CountProtocol, LastSevenAndThirtyDaysAndWeeksEndToday) {

@@ -329,6 +329,28 @@ TEST(ReportHtml, TheLatestGradeBesideTheBestAndMinutesPerDay) {
               std::string::npos);
 }
 
+// A practice round's row has no grade and no share, on the page and in the
+// CSV, and no chart; its minutes count per day.
+TEST(ReportHtml, PracticeRoundsWithoutGradeOrShare) {
+    const std::vector<PlayerReport> players = {Player(
+        "eins", "ANNA",
+        "16.12.2026 10:00:00 \"Meine Fehler ueben\" 4.2 Minuten geuebt (20 Aufgaben, 17 richtig)\n"
+        "15.12.2026 10:00:00 \"Meine Fehler ueben\" nach 1.2 Minuten abgebrochen (7 Aufgaben, 5 "
+        "richtig)\n")};
+    const std::string html = ReportHtml(players, Page());
+    EXPECT_NE(html.find("<tr><td>Meine Fehler ueben</td><td class=\"grade\"></td>"
+                        "<td class=\"grade\"></td><td>1</td><td>1</td><td></td><td>5,4</td>"
+                        "<td>16.12.2026</td><td></td></tr>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("<figcaption>Meine Fehler ueben"), std::string::npos);
+    EXPECT_NE(html.find("<title>16.12.2026: 4,2 Minuten</title>"), std::string::npos);
+    EXPECT_NE(html.find("<title>15.12.2026: 1,2 Minuten</title>"), std::string::npos);
+    EXPECT_EQ(ReportCsv(players),
+              "Spieler;Aktivitaet;Spiele;Abgebrochen;Bestes Ergebnis;Beste Note;Minuten;Zuletzt;"
+              "Ordner\n"
+              "ANNA;Meine Fehler ueben;1;1;;;5,4;16.12.2026;eins\n");
+}
+
 PlayerReport WithTasks(const std::string& folder, const std::string& name,
                        const std::string& tasks) {
     PlayerReport player =
