@@ -190,7 +190,7 @@ TEST(StoreTaskLines, NothingForANameThatCouldLeaveTheFolderOrAFolderThatIsALink)
 
 TEST(StoreTaskLines, AFullDiskLeavesTheRecordAsItWas) {
     FullDisk disk;
-    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    ASSERT_TRUE(disk.ready) << disk.why;
     const std::string before = DataDirectory;
     DataDirectory = disk.path;
     PlayerName = "ANNA";
