@@ -493,7 +493,9 @@ TEST(Install, TheReportLauncherOpensTheAccountsOwnReport) {
     std::ofstream(folder + "Protocols/ANNA.txt")
         << "01.12.2026 16:00:00 \"Alfabet\" 3.5 Minuten gespielt (Note 2, 84.0%)\n";
     const std::string browser = in.scratch.path + "browser";
-    std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/gesehen.txt\"\n";
+    // Written whole under its name, as the report no longer waits for it.
+    std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$HOME/gesehen.tmp\"\n"
+                              "mv \"$HOME/gesehen.tmp\" \"$HOME/gesehen.txt\"\n";
     fs::permissions(browser, fs::perms::owner_all | fs::perms::others_read |
                                  fs::perms::others_exec | fs::perms::group_read |
                                  fs::perms::group_exec);
@@ -507,7 +509,12 @@ TEST(Install, TheReportLauncherOpensTheAccountsOwnReport) {
     for (const std::string& word : anna.Run(exec)) line.push_back(word);
     EXPECT_EQ(RunCommand(line, &output), 0) << output;
     EXPECT_EQ(output, folder + "Lernbericht.html\n");
-    EXPECT_EQ(ReadFile(anna.home + "/gesehen.txt"), folder + "Lernbericht.html\n");
+    const std::string seen = anna.home + "/gesehen.txt";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(seen) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(ReadFile(seen), folder + "Lernbericht.html\n");
     EXPECT_NE(ReadFile(folder + "Lernbericht.html").find("<h2>ANNA</h2>"), std::string::npos);
     EXPECT_EQ(OwnerAndMode(folder + "Lernbericht.html"), std::make_pair(anna.uid, 0600u));
     EXPECT_EQ(TreeListing(in.prefix), installed) << "the installed tree was written";
