@@ -152,7 +152,10 @@ void NoteFrameWait(FrameWait wait) {
     const int length =
         std::snprintf(line, sizeof line, "%lld.%06ld %c\n", static_cast<long long>(now.tv_sec),
                       now.tv_nsec / 1000, kLetters[static_cast<int>(wait)]);
-    if (length > 0) static_cast<void>(write(frameLog, line, static_cast<size_t>(length)));
+    if (length > 0) {
+        // A lost mark only thins the measurement.
+        [[maybe_unused]] const ssize_t written = write(frameLog, line, static_cast<size_t>(length));
+    }
 }
 
 // SDL_gfx's frame-rate manager, waiting as the idle sleep does: the frame's
