@@ -239,12 +239,15 @@ struct ChangedSpans {
     Span around{INT_MAX, INT_MIN, INT_MAX, INT_MIN};
 };
 
+Span Around(const Span& a, const Span& b) {
+    return {std::min(a.left, b.left), std::max(a.right, b.right), std::min(a.top, b.top),
+            std::max(a.bottom, b.bottom)};
+}
+
 void AddSpan(ChangedSpans& changed, const Span& span) {
     if (span.Empty()) return;
     changed.spans.push_back(span);
-    Span& around = changed.around;
-    around = {std::min(around.left, span.left), std::max(around.right, span.right),
-              std::min(around.top, span.top), std::max(around.bottom, span.bottom)};
+    changed.around = Around(changed.around, span);
 }
 
 // The changes of a row of cells smaller than their cells (a blink recolours
@@ -372,17 +375,37 @@ void DrawSpans(const ChangedSpans& changed) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// Shows the rectangles, or past a few of them the one around them all.
+// Showing a rectangle costs a request, and with Mesa's software rasteriser a
+// round trip to the X server, about what copying this many pixels more costs
+// it: a rectangle goes with the one before it when the rectangle around both
+// adds no more unchanged pixels than that (the rows of a blinking menu's ink
+// go as one). The back buffer holds what the window shows around them.
+constexpr int64_t kPixelsPerRequest = 8192;
+
+void ShowSpan(const Span& span) {
+    Vidl_AddChangedRect(span.left, span.top, span.right - span.left, span.bottom - span.top);
+}
+
+// Shows the rectangles, neighbours joined, or past a few of them the one
+// around them all.
 void ShowSpans(const ChangedSpans& changed) {
     if (changed.spans.size() > kMaxShownRects) {
-        const Span& around = changed.around;
-        Vidl_AddChangedRect(around.left, around.top, around.right - around.left,
-                            around.bottom - around.top);
+        ShowSpan(changed.around);
         return;
     }
+    Span shown{0, 0, 0, 0};
     for (const Span& span : changed.spans) {
-        Vidl_AddChangedRect(span.left, span.top, span.right - span.left, span.bottom - span.top);
+        if (!shown.Empty()) {
+            const Span both = Around(shown, span);
+            if (Area(both) - Area(shown) - Area(span) <= kPixelsPerRequest) {
+                shown = both;
+                continue;
+            }
+            ShowSpan(shown);
+        }
+        shown = span;
     }
+    if (!shown.Empty()) ShowSpan(shown);
 }
 
 // Cells drawn lately, each by what it shows, so that a cell showing the same
