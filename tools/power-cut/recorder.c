@@ -34,9 +34,12 @@ static int plant = 0; /* 1: folder syncs skipped, 2: file syncs skipped */
 static char* paths[MAX_FDS];
 static int appending[MAX_FDS];
 
+/* The definition a stand-in below passes the call on to: the C library's. */
+#define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
 static ssize_t RealWrite(int fd, const void* bytes, size_t size) {
-    static ssize_t (*real)(int, const void*, size_t) = NULL;
-    if (!real) real = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    static __typeof__(&write) real = NULL;
+    if (!real) real = NEXT(write);
     return real(fd, bytes, size);
 }
 
@@ -48,9 +51,7 @@ __attribute__((constructor)) static void Start(void) {
         return;
     }
     rootLength = strlen(root);
-    int (*realOpen)(const char*, int, ...) =
-        (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
-    logFd = realOpen(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    logFd = NEXT(open)(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     const char* planted = getenv("NUMBOLIX_POWERCUT_PLANT");
     if (planted && strcmp(planted, "folder-sync") == 0) plant = 1;
     if (planted && strcmp(planted, "file-sync") == 0) plant = 2;
@@ -129,16 +130,7 @@ static int OpenCommon(int folder, const char* path, int flags, mode_t mode, int 
     int existed = 0;
     struct stat info;
     if (relative && (flags & O_CREAT)) existed = lstat(path, &info) == 0;
-    int fd;
-    if (at) {
-        int (*real)(int, const char*, int, ...) =
-            (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat");
-        fd = real(folder, path, flags, mode);
-    } else {
-        int (*real)(const char*, int, ...) =
-            (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
-        fd = real(path, flags, mode);
-    }
+    int fd = at ? NEXT(openat)(folder, path, flags, mode) : NEXT(open)(path, flags, mode);
     if (fd >= 0 && fd < MAX_FDS) {
         Track(fd, relative, flags);
         if (relative) {
@@ -149,26 +141,25 @@ static int OpenCommon(int folder, const char* path, int flags, mode_t mode, int 
     return fd;
 }
 
+/* The mode argument comes only with O_CREAT or O_TMPFILE. */
+#define MODE_AFTER(flags, mode)                                                  \
+    do {                                                                         \
+        va_list arguments;                                                       \
+        va_start(arguments, flags);                                              \
+        if ((flags) & (O_CREAT | __O_TMPFILE)) mode = va_arg(arguments, mode_t); \
+        va_end(arguments);                                                       \
+    } while (0)
+
 int open(const char* path, int flags, ...) {
     mode_t mode = 0;
-    if (flags & (O_CREAT | __O_TMPFILE)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
+    MODE_AFTER(flags, mode);
     return OpenCommon(AT_FDCWD, path, flags, mode, 0);
 }
 int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int openat(int folder, const char* path, int flags, ...) {
     mode_t mode = 0;
-    if (flags & (O_CREAT | __O_TMPFILE)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
+    MODE_AFTER(flags, mode);
     return OpenCommon(folder, path, flags, mode, 1);
 }
 int openat64(int folder, const char* path, int flags, ...) __attribute__((alias("openat")));
@@ -178,9 +169,8 @@ int creat(const char* path, mode_t mode) {
 }
 
 int close(int fd) {
-    int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, "close");
     Track(fd, NULL, 0);
-    return real(fd);
+    return NEXT(close)(fd);
 }
 
 static long long OffsetBefore(int fd) {
@@ -200,9 +190,7 @@ ssize_t write(int fd, const void* bytes, size_t size) {
 }
 
 ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset) {
-    ssize_t (*real)(int, const void*, size_t, off_t) =
-        (ssize_t(*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite");
-    ssize_t written = real(fd, bytes, size, offset);
+    ssize_t written = NEXT(pwrite)(fd, bytes, size, offset);
     if (PathOf(fd) && written > 0) WriteLine(PathOf(fd), (long long)offset, bytes, (size_t)written);
     return written;
 }
@@ -210,11 +198,9 @@ ssize_t pwrite64(int fd, const void* bytes, size_t size, off_t offset)
     __attribute__((alias("pwrite")));
 
 ssize_t writev(int fd, const struct iovec* parts, int count) {
-    ssize_t (*real)(int, const struct iovec*, int) =
-        (ssize_t(*)(int, const struct iovec*, int))dlsym(RTLD_NEXT, "writev");
     const char* path = PathOf(fd);
     long long offset = path ? OffsetBefore(fd) : 0;
-    ssize_t written = real(fd, parts, count);
+    ssize_t written = NEXT(writev)(fd, parts, count);
     for (int i = 0; path && written > 0 && i < count; ++i) {
         size_t part = parts[i].iov_len < (size_t)written ? parts[i].iov_len : (size_t)written;
         WriteLine(path, offset, parts[i].iov_base, part);
@@ -229,119 +215,97 @@ static int IsFolder(int fd) {
     return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int fsync(int fd) {
-    int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+/* fsync and fdatasync; a planted fault skips the kind it names. */
+static int Sync(int fd, int (*real)(int), const char* kind) {
     const char* path = PathOf(fd);
     if (path && plant == (IsFolder(fd) ? 1 : 2)) return 0;
     int result = real(fd);
-    if (path && result == 0) Line("fsync %s\n", path);
+    if (path && result == 0) Line("%s %s\n", kind, path);
     return result;
+}
+
+int fsync(int fd) {
+    return Sync(fd, NEXT(fsync), "fsync");
 }
 
 int fdatasync(int fd) {
-    int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
-    const char* path = PathOf(fd);
-    if (path && plant == (IsFolder(fd) ? 1 : 2)) return 0;
-    int result = real(fd);
-    if (path && result == 0) Line("fdatasync %s\n", path);
-    return result;
+    return Sync(fd, NEXT(fdatasync), "fdatasync");
 }
 
 int ftruncate(int fd, off_t size) {
-    int (*real)(int, off_t) = (int (*)(int, off_t))dlsym(RTLD_NEXT, "ftruncate");
-    int result = real(fd, size);
+    int result = NEXT(ftruncate)(fd, size);
     if (PathOf(fd) && result == 0) Line("trunc %s %lld\n", PathOf(fd), (long long)size);
     return result;
 }
 int ftruncate64(int fd, off_t size) __attribute__((alias("ftruncate")));
 
 int truncate(const char* path, off_t size) {
-    int (*real)(const char*, off_t) = (int (*)(const char*, off_t))dlsym(RTLD_NEXT, "truncate");
     char buffer[PATH_MAX];
     const char* relative = Below(path, buffer);
-    int result = real(path, size);
+    int result = NEXT(truncate)(path, size);
     if (relative && result == 0) Line("trunc %s %lld\n", relative, (long long)size);
     return result;
 }
 
-static void TwoPaths(const char* kind, const char* from, const char* to, int result) {
+/* A call on two names that returned `result`; names relative to a folder
+ * descriptor are the program's none of ours and pass by. */
+static int TwoPaths(const char* kind, int fromFolder, const char* from, int toFolder,
+                    const char* to, int result) {
     char fromBuffer[PATH_MAX], toBuffer[PATH_MAX];
+    if (result != 0 || fromFolder != AT_FDCWD || toFolder != AT_FDCWD) return result;
     const char* a = Below(from, fromBuffer);
     const char* b = Below(to, toBuffer);
-    if (result != 0 || (!a && !b)) return;
     /* A name moved in from outside counts as made here, one moved out as removed. */
-    if (!a)
-        Line("create %s\n", b);
-    else if (!b)
-        Line("unlink %s\n", a);
-    else
+    if (a && b)
         Line("%s %s %s\n", kind, a, b);
+    else if (b)
+        Line("create %s\n", b);
+    else if (a)
+        Line("unlink %s\n", a);
+    return result;
 }
 
 int rename(const char* from, const char* to) {
-    int (*real)(const char*, const char*) =
-        (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
-    int result = real(from, to);
-    TwoPaths("rename", from, to, result);
-    return result;
+    return TwoPaths("rename", AT_FDCWD, from, AT_FDCWD, to, NEXT(rename)(from, to));
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
-    int (*real)(int, const char*, int, const char*) =
-        (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
-    int result = real(fromFolder, from, toFolder, to);
-    if (fromFolder == AT_FDCWD && toFolder == AT_FDCWD) TwoPaths("rename", from, to, result);
-    return result;
+    return TwoPaths("rename", fromFolder, from, toFolder, to,
+                    NEXT(renameat)(fromFolder, from, toFolder, to));
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
-    int (*real)(int, const char*, int, const char*, unsigned) =
-        (int (*)(int, const char*, int, const char*, unsigned))dlsym(RTLD_NEXT, "renameat2");
-    int result = real(fromFolder, from, toFolder, to, flags);
-    if (fromFolder == AT_FDCWD && toFolder == AT_FDCWD) TwoPaths("rename", from, to, result);
-    return result;
+    return TwoPaths("rename", fromFolder, from, toFolder, to,
+                    NEXT(renameat2)(fromFolder, from, toFolder, to, flags));
 }
 
 int link(const char* from, const char* to) {
-    int (*real)(const char*, const char*) =
-        (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link");
-    int result = real(from, to);
-    TwoPaths("link", from, to, result);
-    return result;
+    return TwoPaths("link", AT_FDCWD, from, AT_FDCWD, to, NEXT(link)(from, to));
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
-    int (*real)(int, const char*, int, const char*, int) =
-        (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
-    int result = real(fromFolder, from, toFolder, to, flags);
-    if (fromFolder == AT_FDCWD && toFolder == AT_FDCWD) TwoPaths("link", from, to, result);
-    return result;
+    return TwoPaths("link", fromFolder, from, toFolder, to,
+                    NEXT(linkat)(fromFolder, from, toFolder, to, flags));
 }
 
-static void OnePath(const char* kind, const char* path, int result) {
+/* A call on one name that returned `result`. */
+static int OnePath(const char* kind, const char* path, int result) {
     char buffer[PATH_MAX];
     const char* relative = Below(path, buffer);
     if (relative && result == 0) Line("%s %s\n", kind, relative);
+    return result;
 }
 
 int unlink(const char* path) {
-    int (*real)(const char*) = (int (*)(const char*))dlsym(RTLD_NEXT, "unlink");
-    int result = real(path);
-    OnePath("unlink", path, result);
-    return result;
+    return OnePath("unlink", path, NEXT(unlink)(path));
 }
 
 int rmdir(const char* path) {
-    int (*real)(const char*) = (int (*)(const char*))dlsym(RTLD_NEXT, "rmdir");
-    int result = real(path);
-    OnePath("unlink", path, result);
-    return result;
+    return OnePath("unlink", path, NEXT(rmdir)(path));
 }
 
 /* The start-up's cleanup removes temporaries by their folder's descriptor. */
 int unlinkat(int folder, const char* path, int flags) {
-    int (*real)(int, const char*, int) =
-        (int (*)(int, const char*, int))dlsym(RTLD_NEXT, "unlinkat");
     char full[PATH_MAX] = "";
     if (folder != AT_FDCWD && path[0] != '/') {
         char link[64];
@@ -357,28 +321,24 @@ int unlinkat(int folder, const char* path, int flags) {
     } else {
         snprintf(full, sizeof full, "%s", path);
     }
-    int result = real(folder, path, flags);
-    if (full[0]) OnePath("unlink", full, result);
-    return result;
+    int result = NEXT(unlinkat)(folder, path, flags);
+    return full[0] ? OnePath("unlink", full, result) : result;
 }
 
 int mkdir(const char* path, mode_t mode) {
-    int (*real)(const char*, mode_t) = (int (*)(const char*, mode_t))dlsym(RTLD_NEXT, "mkdir");
-    int result = real(path, mode);
-    OnePath("mkdir", path, result);
+    return OnePath("mkdir", path, NEXT(mkdir)(path, mode));
+}
+
+/* Modes and owners are not modelled; the call says the file is known. */
+static int OnFile(int fd, int result) {
+    if (PathOf(fd) && result == 0) Line("chmod %s\n", PathOf(fd));
     return result;
 }
 
 int fchmod(int fd, mode_t mode) {
-    int (*real)(int, mode_t) = (int (*)(int, mode_t))dlsym(RTLD_NEXT, "fchmod");
-    int result = real(fd, mode);
-    if (PathOf(fd) && result == 0) Line("chmod %s\n", PathOf(fd));
-    return result;
+    return OnFile(fd, NEXT(fchmod)(fd, mode));
 }
 
 int fchown(int fd, uid_t owner, gid_t group) {
-    int (*real)(int, uid_t, gid_t) = (int (*)(int, uid_t, gid_t))dlsym(RTLD_NEXT, "fchown");
-    int result = real(fd, owner, group);
-    if (PathOf(fd) && result == 0) Line("chmod %s\n", PathOf(fd));
-    return result;
+    return OnFile(fd, NEXT(fchown)(fd, owner, group));
 }
