@@ -59,6 +59,16 @@ std::string Parent(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// True when `text` holds `line` as a whole, ended line.
+bool HasLine(const std::string& text, const std::string& line) {
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        const size_t end = at + line.size();
+        if ((at == 0 || text[at - 1] == '\n') && end < text.size() && text[end] == '\n')
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> CompleteLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -86,7 +96,12 @@ struct Model {
     std::vector<std::string> versions;  // Numbolix.ini as placed whole, in order
     long long requiredVersion = -1;     // the oldest version a state may show
     std::set<std::string> wholeLines;
-    std::map<std::string, std::set<std::string>> requiredLines;  // by journal path
+    // By file, not by name: the task record's full file keeps its saved lines
+    // when it moves to NAME.txt.1. A file that loses its last name (replaced
+    // by a rename, unlinked) was given up by the program and drops them.
+    std::map<int, std::set<std::string>> requiredLines;
+    std::map<int, std::string> requiredName;  // its name when last required, for messages
+    mutable std::set<size_t> soundJournals;   // journals (path and content) checked sound
 
     std::string SettingsPath() const { return settings.dataFolder + "Numbolix.ini"; }
 
@@ -110,11 +125,21 @@ struct Model {
     }
 
     void Bind(const NameStep& step) {
+        std::vector<int> unbound;
         for (const auto& [path, inode] : step) {
+            if (const auto old = live.find(path); old != live.end()) unbound.push_back(old->second);
             if (inode < 0)
                 live.erase(path);
             else
                 live[path] = inode;
+        }
+        for (const int id : unbound) {
+            const bool named = std::any_of(live.begin(), live.end(),
+                                           [id](const auto& name) { return name.second == id; });
+            if (!named) {
+                requiredLines.erase(id);
+                requiredName.erase(id);
+            }
         }
         pendingNames[Parent(step.back().first)].push_back(step);
     }
@@ -125,8 +150,10 @@ struct Model {
     }
 
     void Require(const std::string& path) {
-        for (const std::string& line : CompleteLines(inodes[live.at(path)].live))
-            requiredLines[path].insert(line);
+        const int id = live.at(path);
+        requiredName[id] = path;
+        for (const std::string& line : CompleteLines(inodes[static_cast<size_t>(id)].live))
+            requiredLines[id].insert(line);
     }
 
     // False, with `problem`, for a call on a name the model does not know.
@@ -220,8 +247,9 @@ struct Model {
         return content;
     }
 
+    // The tree a power cut leaves; `where` gets each file's name in it.
     Tree State(const std::map<std::string, size_t>& namePrefix,
-               const std::map<int, DataChoice>& data) const {
+               const std::map<int, DataChoice>& data, std::map<int, std::string>& where) const {
         std::map<std::string, int> names = durable;
         for (const auto& [folder, steps] : pendingNames) {
             const auto chosen = namePrefix.find(folder);
@@ -254,6 +282,7 @@ struct Model {
             }
             const auto chosen = data.find(id);
             tree[path] = Content(id, chosen == data.end() ? DataChoice{} : chosen->second);
+            where[id] = path;
         }
         return tree;
     }
@@ -281,7 +310,7 @@ struct Model {
         return "";
     }
 
-    std::string Check(const Tree& tree) const {
+    std::string Check(const Tree& tree, const std::map<int, std::string>& where) const {
         const auto placed = tree.find(SettingsPath());
         if (placed == tree.end()) {
             if (requiredVersion >= 0)
@@ -294,15 +323,20 @@ struct Model {
         }
         for (const auto& [path, content] : tree) {
             if (!IsJournal(path) || content == kFolder) continue;
+            // A journal found sound stays so: the lines it may hold only grow.
+            const size_t key = std::hash<std::string>()(content) ^ std::hash<std::string>()(path);
+            if (soundJournals.count(key)) continue;
             if (std::string problem = CheckJournal(path, content); !problem.empty()) return problem;
+            soundJournals.insert(key);
         }
-        for (const auto& [path, lines] : requiredLines) {
-            const auto file = tree.find(path);
-            if (file == tree.end()) return path + " is gone with lines that were saved";
-            const std::vector<std::string> present = CompleteLines(file->second);
-            const std::set<std::string> have(present.begin(), present.end());
+        for (const auto& [id, lines] : requiredLines) {
+            const auto name = where.find(id);
+            if (name == where.end())
+                return requiredName.at(id) + " is gone with lines that were saved";
+            const std::string& path = name->second;
             for (const std::string& line : lines) {
-                if (!have.count(line)) return (path + " lost a saved line: ").append(line);
+                if (!HasLine(tree.at(path), line))
+                    return (path + " lost a saved line: ").append(line);
             }
         }
         return "";
@@ -322,16 +356,15 @@ std::vector<size_t> Tears(size_t length, bool every) {
     return tears;
 }
 
-std::string Serialized(const Tree& tree) {
-    std::string text;
+// A tree's fingerprint, to count distinct states without another copy of them.
+size_t Fingerprint(const Tree& tree) {
+    size_t hash = tree.size();
     for (const auto& [path, content] : tree) {
-        text += path;
-        text += '\0';
-        text += std::to_string(content.size());
-        text += '\0';
-        text += content;
+        for (const size_t part :
+             {std::hash<std::string>()(path), std::hash<std::string>()(content)})
+            hash = (hash ^ part) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
     }
-    return text;
+    return hash;
 }
 
 }  // namespace
@@ -382,6 +415,27 @@ bool ParseLog(const std::string& text, std::vector<Op>& ops, std::string& proble
     return true;
 }
 
+std::vector<Op> WithoutSyncs(const Tree& snapshot, const std::vector<Op>& ops, bool folders,
+                             const std::string& under, size_t& dropped) {
+    std::set<std::string> folderNames = {"."};
+    for (const auto& [path, content] : snapshot) {
+        if (content == kFolder) folderNames.insert(path);
+    }
+    std::vector<Op> kept;
+    dropped = 0;
+    for (const Op& op : ops) {
+        if (op.kind == Op::kMkdir) folderNames.insert(op.path);
+        const bool sync = op.kind == Op::kFsync || op.kind == Op::kFdatasync;
+        if (sync && folderNames.count(op.path) == (folders ? 1u : 0u) &&
+            op.path.rfind(under, 0) == 0) {
+            ++dropped;
+            continue;
+        }
+        kept.push_back(op);
+    }
+    return kept;
+}
+
 std::string TreeDifference(const Tree& expected, const Tree& actual) {
     for (const auto& [path, content] : expected) {
         const auto other = actual.find(path);
@@ -414,11 +468,14 @@ Report CheckAllCrashStates(const Tree& snapshot, const std::vector<Op>& ops,
 
     Report report;
     std::set<size_t> seen;
-    const auto check = [&](const Tree& tree, size_t point) {
+    const auto check = [&](const std::map<std::string, size_t>& names,
+                           const std::map<int, DataChoice>& data, size_t point) {
+        std::map<int, std::string> where;
+        const Tree tree = model.State(names, data, where);
         ++report.states;
-        if (const std::string problem = model.Check(tree); !problem.empty())
+        if (const std::string problem = model.Check(tree, where); !problem.empty())
             report.failures.push_back("after call " + std::to_string(point) + ": " + problem);
-        if (seen.insert(std::hash<std::string>()(Serialized(tree))).second) {
+        if (seen.insert(Fingerprint(tree)).second) {
             ++report.distinctStates;
             if (onState) onState(tree, point);
         }
@@ -431,7 +488,8 @@ Report CheckAllCrashStates(const Tree& snapshot, const std::vector<Op>& ops,
                 report.failures.push_back("call " + std::to_string(point) + ": " + problem);
                 return report;
             }
-            if (ops[point - 1].kind == Op::kMark) continue;
+            // A mark adds no state, but what its states must keep grows:
+            // they are checked again against it.
         }
         ++report.crashPoints;
         // Everything unsynced lost, and everything kept; then each folder's
@@ -443,23 +501,23 @@ Report CheckAllCrashStates(const Tree& snapshot, const std::vector<Op>& ops,
             if (!model.inodes[id].pending.empty())
                 allData[static_cast<int>(id)] = {model.inodes[id].pending.size(), 0, false};
         }
-        check(model.State(noNames, noData), point);
-        check(model.State(allNames, allData), point);
+        check(noNames, noData, point);
+        check(allNames, allData, point);
         for (const auto& [folder, steps] : model.pendingNames) {
             for (size_t prefix = 1; prefix < steps.size(); ++prefix) {
                 for (bool others : {false, true}) {
                     std::map<std::string, size_t> names = others ? allNames : noNames;
                     names[folder] = prefix;
-                    check(model.State(names, others ? allData : noData), point);
+                    check(names, others ? allData : noData, point);
                 }
             }
             if (!steps.empty()) {
                 std::map<std::string, size_t> names = noNames;
                 names[folder] = steps.size();
-                check(model.State(names, noData), point);
+                check(names, noData, point);
                 names = allNames;
                 names[folder] = 0;
-                check(model.State(names, allData), point);
+                check(names, allData, point);
             }
         }
         for (const auto& [id, all] : allData) {
@@ -476,7 +534,7 @@ Report CheckAllCrashStates(const Tree& snapshot, const std::vector<Op>& ops,
                 for (bool others : {false, true}) {
                     std::map<int, DataChoice> data = others ? allData : noData;
                     data[id] = choice;
-                    check(model.State(others ? allNames : noNames, data), point);
+                    check(others ? allNames : noNames, data, point);
                 }
             }
         }

@@ -63,6 +63,13 @@ Report CheckAllCrashStates(const Tree& snapshot, const std::vector<Op>& ops,
                            const Settings& settings,
                            const std::function<void(const Tree&, size_t)>& onState);
 
+// The calls of a program that skipped some syncs: every folder sync (or
+// every file sync) of a path starting with `under` ("" for all) left out. A
+// sync changes no content and the program's later calls do not depend on it,
+// so this is the log that program would have made. `dropped` counts them.
+std::vector<Op> WithoutSyncs(const Tree& snapshot, const std::vector<Op>& ops, bool folders,
+                             const std::string& under, size_t& dropped);
+
 // The difference between two trees, "" when equal: the first path that is
 // missing, extra or different.
 std::string TreeDifference(const Tree& expected, const Tree& actual);

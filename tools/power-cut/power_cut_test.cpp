@@ -10,7 +10,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +25,7 @@
 #include "crash_model.h"
 #include "program_dir.h"
 #include "program_session.h"
+#include "task_record.h"
 #include "whole_program.h"
 
 namespace fs = std::filesystem;
@@ -103,9 +107,11 @@ struct Screen {
         program.Key(keys + " Return");
         return true;
     }
-    // Closes the boxes after a result until the menu is back.
+    // Closes the boxes and pages after a result until the menu is back.
     bool BackToMenu() {
-        static const char* const kBoxes[] = {"ERGEBNIS", "NEUER REKORD", "HINWEIS", "Gespeichert!"};
+        static const char* const kBoxes[] = {"ERGEBNIS",     "NEUER REKORD", "HINWEIS",
+                                             "Gespeichert!", "GESCHAFFT",    "MEIN EINMALEINS",
+                                             "PLUS BIS 20",  "MINUS BIS 20"};
         for (int presses = 0; presses < 8; ++presses) {
             bool box = false;
             for (const char* title : kBoxes) box = box || Text().find(title) != std::string::npos;
@@ -182,17 +188,32 @@ int EndBySignal(RunningProgram& program) {
 
 using PlayFn = std::function<bool(Screen&, const std::function<void(const char*)>&)>;
 
-bool FlawlessDrill(Screen& s, const std::function<void(const char*)>& mark) {
-    if (!s.Choose("Plus bis 100 einfach")) return false;
-    for (int k = 1; k <= 20; ++k) {
-        if (!s.Shows("Aufgabe " + std::to_string(k) + " von 20")) return false;
+// Every task of the menu entry answered right, off the screen, up to the box
+// titled `end`, which is marked; then back to the menu.
+bool AnswerAllRight(Screen& s, const std::function<void(const char*)>& mark, const char* entry,
+                    const char* end) {
+    if (!s.Choose(entry) || !s.Shows("Aufgabe 1 von ")) return false;
+    const std::string first = s.Text();
+    const int count = std::atoi(first.c_str() + first.find("Aufgabe 1 von ") + 14);
+    for (int k = 1; k <= count; ++k) {
+        if (!s.Shows("Aufgabe " + std::to_string(k) + " von " + std::to_string(count)))
+            return false;
         const ScreenTask task = TaskOnScreen(s.Text());
         if (!task.found) return false;
         s.program.Key(KeysFor(std::to_string(task.answer)) + " Return");
     }
-    if (!s.Shows("ERGEBNIS")) return false;
-    mark("ERGEBNIS");
+    if (count < 1 || !s.Shows(end)) return false;
+    mark(end);
     return s.BackToMenu();
+}
+
+bool FlawlessDrill(Screen& s, const std::function<void(const char*)>& mark) {
+    return AnswerAllRight(s, mark, "Plus bis 100 einfach", "ERGEBNIS");
+}
+
+// "Meine Fehler ueben" to its GESCHAFFT box, then on through her fact grids.
+bool PracticeRound(Screen& s, const std::function<void(const char*)>& mark) {
+    return AnswerAllRight(s, mark, "Meine Fehler ueben", "GESCHAFFT");
 }
 
 bool Diary(Screen& s, const std::function<void(const char*)>& mark,
@@ -219,8 +240,12 @@ bool OneDiaryEntry(Screen& s, const std::function<void(const char*)>& mark) {
 }
 
 struct Outcome {
+    Tree snapshot;
+    std::string dataFolder;
+    std::vector<power_cut::Op> ops;
     power_cut::Report report;
-    size_t started = 0;  // distinct states the real program was started on
+    size_t started = 0;                         // distinct states the real program was started on
+    double modelSeconds = 0, startSeconds = 0;  // wall time of the replay and the starts
     std::vector<std::string> startFailures;
 };
 
@@ -232,7 +257,8 @@ std::string StartOn(const Tree& tree, Layout layout) {
     for (const auto& [path, content] : TreeOf(stage.root)) {
         if (content != power_cut::kFolder) fs::remove(stage.root + path);
     }
-    for (const char* folder : {"Protocols", "Diaries"}) fs::remove_all(stage.root + folder);
+    for (const char* folder : {"Protocols", "Diaries", "Tasks"})
+        fs::remove_all(stage.root + folder);
     if (layout == Layout::kPortable && !tree.count("Numbolix.ini")) {
         // Without a Numbolix.ini the folder would be no program folder.
         return "the portable folder lost Numbolix.ini";
@@ -265,10 +291,15 @@ std::string StartOn(const Tree& tree, Layout layout) {
     return "";
 }
 
-Outcome RunPlay(Layout layout, const PlayFn& play, const char* plant = nullptr, size_t starts = 0) {
+// `planted`: files put into the data folder before the play, as she left them.
+Outcome RunPlay(Layout layout, const PlayFn& play, const char* plant = nullptr, size_t starts = 0,
+                const Tree& planted = {}) {
     Outcome outcome;
     Stage stage(layout);
+    WriteTree(planted, stage.root + stage.DataFolder());
     const Tree snapshot = TreeOf(stage.root);
+    outcome.snapshot = snapshot;
+    outcome.dataFolder = stage.DataFolder();
     const std::string log = stage.dir.path + "../power-cut-" + std::to_string(getpid()) + "-" +
                             std::to_string(Stage::counter) + ".log";
     XServer x;
@@ -289,7 +320,7 @@ Outcome RunPlay(Layout layout, const PlayFn& play, const char* plant = nullptr, 
         EXPECT_TRUE(play(s, mark)) << s.Text() << program.Stderr();
         EXPECT_EQ(EndBySignal(program), 0) << program.Stderr() << s.Text();
     }
-    std::vector<power_cut::Op> ops;
+    std::vector<power_cut::Op>& ops = outcome.ops;
     std::string problem;
     const std::string text = Slurp(log);
     // Kept for a look: the last play's calls.
@@ -304,6 +335,7 @@ Outcome RunPlay(Layout layout, const PlayFn& play, const char* plant = nullptr, 
     settings.dataFolder = stage.DataFolder();
     settings.everyTear = FullRun();
     std::vector<std::pair<Tree, size_t>> distinct;
+    const auto replayed = std::chrono::steady_clock::now();
     outcome.report = power_cut::CheckAllCrashStates(
         snapshot, ops, settings,
         [&](const Tree& tree, size_t point) { distinct.emplace_back(tree, point); });
@@ -311,6 +343,8 @@ Outcome RunPlay(Layout layout, const PlayFn& play, const char* plant = nullptr, 
     EXPECT_EQ(power_cut::TreeDifference(outcome.report.end, TreeOf(stage.root)), "")
         << "a write bypassed the recorded calls";
 
+    const auto checked = std::chrono::steady_clock::now();
+    outcome.modelSeconds = std::chrono::duration<double>(checked - replayed).count();
     if (FullRun()) starts = distinct.size();
     // Spread over the play, the last state (nothing lost) among them.
     const size_t count = std::min(starts, distinct.size());
@@ -322,16 +356,20 @@ Outcome RunPlay(Layout layout, const PlayFn& play, const char* plant = nullptr, 
             outcome.startFailures.push_back("state after call " +
                                             std::to_string(distinct[pick].second) + ": " + failure);
     }
+    outcome.startSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - checked).count();
     return outcome;
 }
 
 void ExpectSound(const Outcome& outcome, const char* play) {
     const power_cut::Report& r = outcome.report;
+    const auto calls = std::count_if(outcome.ops.begin(), outcome.ops.end(),
+                                     [](const power_cut::Op& op) { return op.kind != op.kMark; });
     std::printf(
-        "%s: %zu calls recorded, %zu crash points, %zu crash states (%zu distinct), "
-        "%zu failing; the program started on %zu, %zu failing\n",
-        play, r.crashPoints ? r.crashPoints - 1 : 0, r.crashPoints, r.states, r.distinctStates,
-        r.failures.size(), outcome.started, outcome.startFailures.size());
+        "%s: %td calls recorded, %zu crash points, %zu crash states (%zu distinct), "
+        "%zu failing (%.1f s); the program started on %zu, %zu failing (%.1f s)\n",
+        play, calls, r.crashPoints, r.states, r.distinctStates, r.failures.size(),
+        outcome.modelSeconds, outcome.started, outcome.startFailures.size(), outcome.startSeconds);
     EXPECT_GT(r.states, 0u);
     for (size_t i = 0; i < r.failures.size() && i < 10; ++i) ADD_FAILURE() << r.failures[i];
     for (const std::string& failure : outcome.startFailures) ADD_FAILURE() << failure;
@@ -339,22 +377,110 @@ void ExpectSound(const Outcome& outcome, const char* play) {
 
 constexpr size_t kQuickStarts = 2;
 
-TEST(PowerCut, NewAccountFirstStartAndAFlawlessDrill) {
-    ExpectSound(RunPlay(Layout::kInstall, FlawlessDrill, nullptr, kQuickStarts),
-                "new account, flawless drill");
+// True when the play made the call: `kind` on `path` (and `target`).
+bool Made(const Outcome& outcome, power_cut::Op::Kind kind, const std::string& path,
+          const std::string& target = "") {
+    return std::any_of(outcome.ops.begin(), outcome.ops.end(), [&](const power_cut::Op& op) {
+        return op.kind == kind && op.path == path && op.target == target;
+    });
 }
 
+// The same play's calls as a program would make them that skipped its folder
+// syncs or its file syncs (all of them, or those below `under`): each such
+// fault must leave failing states. The recorder's own plant
+// (APlantedFaultIsCaught) shows that this equals skipping them for real.
+void ExpectPlantedFaultsCaught(const Outcome& outcome, const char* play,
+                               const std::vector<std::string>& under) {
+    for (const std::string& prefix : under) {
+        for (const bool folders : {true, false}) {
+            const std::string fault = std::string(folders ? "folder" : "file") + " syncs" +
+                                      (prefix.empty() ? "" : " below " + prefix) + " skipped";
+            SCOPED_TRACE(fault);
+            size_t dropped = 0;
+            const std::vector<power_cut::Op> ops =
+                power_cut::WithoutSyncs(outcome.snapshot, outcome.ops, folders, prefix, dropped);
+            if (dropped == 0) continue;
+            power_cut::Settings settings;
+            settings.dataFolder = outcome.dataFolder;
+            const power_cut::Report r =
+                power_cut::CheckAllCrashStates(outcome.snapshot, ops, settings, nullptr);
+            std::printf("%s, %s (%zu): %zu of %zu crash states fail\n", play, fault.c_str(),
+                        dropped, r.failures.size(), r.states);
+            EXPECT_GT(r.failures.size(), 0u);
+        }
+    }
+}
+
+// Task lines of `daysAgo` days before now, as a drill stored them.
+std::string PlantedTaskLine(int daysAgo, const std::string& activity, const std::string& expression,
+                            int answer, int typed) {
+    const std::time_t moment = std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 86400;
+    TaskLine line;
+    localtime_r(&moment, &line.time);
+    line.activity = activity;
+    line.expression = expression;
+    line.answer = answer;
+    line.typed = typed;
+    line.milliseconds = 1900;
+    return TaskLineText(line) + "\n";
+}
+
+TEST(PowerCut, NewAccountFirstStartAndAFlawlessDrill) {
+    const Outcome outcome = RunPlay(Layout::kInstall, FlawlessDrill, nullptr, kQuickStarts);
+    ExpectSound(outcome, "new account, flawless drill");
+    ExpectPlantedFaultsCaught(outcome, "new account, flawless drill", {""});
+}
+
+// Her first drill in a portable folder also makes Tasks/ and her record.
 TEST(PowerCut, DrillInAPortableFolder) {
-    ExpectSound(RunPlay(Layout::kPortable, FlawlessDrill, nullptr, kQuickStarts),
-                "portable folder, drill");
+    const Outcome outcome = RunPlay(Layout::kPortable, FlawlessDrill, nullptr, kQuickStarts);
+    ExpectSound(outcome, "portable folder, drill");
+    EXPECT_TRUE(Made(outcome, power_cut::Op::kMkdir, "Tasks"));
+    EXPECT_TRUE(Made(outcome, power_cut::Op::kCreate, "Tasks/ANNA.txt"));
+    ExpectPlantedFaultsCaught(outcome, "portable folder, drill", {"", "Tasks"});
+}
+
+// A record just below its 2 MiB: the drill's lines move it to ANNA.txt.1
+// (replacing an older one, kept short so that the states stay small) and
+// start a new ANNA.txt.
+TEST(PowerCut, DrillThatMovesTheTaskRecordAside) {
+    const std::string line = PlantedTaskLine(3, "Plus bis 100 einfach", "12+7", 19, 19);
+    std::string full;
+    while (full.size() + 2 * line.size() < static_cast<size_t>(kTaskRecordFileBytes)) full += line;
+    const Tree planted = {{"Tasks", power_cut::kFolder},
+                          {"Tasks/ANNA.txt", full},
+                          {"Tasks/ANNA.txt.1", PlantedTaskLine(9, "Malnehmen mit 2", "3x2", 6, 6)}};
+    const Outcome outcome =
+        RunPlay(Layout::kPortable, FlawlessDrill, nullptr, kQuickStarts, planted);
+    ExpectSound(outcome, "task record moved aside");
+    EXPECT_TRUE(Made(outcome, power_cut::Op::kRename, "Tasks/ANNA.txt", "Tasks/ANNA.txt.1"));
+    EXPECT_TRUE(Made(outcome, power_cut::Op::kCreate, "Tasks/ANNA.txt"));
+    ExpectPlantedFaultsCaught(outcome, "task record moved aside", {"Tasks"});
+}
+
+// Yesterday's 7 times table, all right but 7 x 8: the round brings it back
+// among easy ones; its lines go to the record before the GESCHAFFT box.
+TEST(PowerCut, PracticeRoundToItsEnd) {
+    std::string record;
+    for (int a = 0; a <= 10; ++a)
+        record += PlantedTaskLine(1, "Malnehmen mit 7", std::to_string(a) + "x7", a * 7,
+                                  a == 8 ? 54 : a * 7);
+    const Tree planted = {{"Tasks", power_cut::kFolder}, {"Tasks/ANNA.txt", record}};
+    const Outcome outcome =
+        RunPlay(Layout::kPortable, PracticeRound, nullptr, kQuickStarts, planted);
+    ExpectSound(outcome, "practice round");
+    EXPECT_TRUE(Made(outcome, power_cut::Op::kFdatasync, "Tasks/ANNA.txt"));
+    ExpectPlantedFaultsCaught(outcome, "practice round", {"", "Tasks"});
 }
 
 TEST(PowerCut, DiaryEntries) {
-    ExpectSound(RunPlay(Layout::kPortable, DiaryEntries, nullptr, kQuickStarts), "diary entries");
+    const Outcome outcome = RunPlay(Layout::kPortable, DiaryEntries, nullptr, kQuickStarts);
+    ExpectSound(outcome, "diary entries");
+    ExpectPlantedFaultsCaught(outcome, "diary entries", {""});
 }
 
 // The check is worth only what it catches: with a folder sync or a file sync
-// skipped, states that lose saved work must turn up.
+// really skipped by the recorder, states that lose saved work must turn up.
 TEST(PowerCut, APlantedFaultIsCaught) {
     for (const char* plant : {"folder-sync", "file-sync"}) {
         SCOPED_TRACE(plant);
