@@ -292,8 +292,20 @@ echo "Milliseconds from the key sent (XTest) to the window's change (X DAMAGE), 
 echo "$key_count keys to each window per run, in blocks of 10 in turns; a key of ours counts as"
 echo "asleep when it ended the trainer's sleep (NUMBOLIX_FRAME_LOG). Misses: no change within 2 s."
 echo
-echo "| run | Numbolix keys (state) | median | p90 | bare window median | p90 | median ratio | p90 ratio | target |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "Where ours went, medians from the trainer's marks (NUMBOLIX_FRAME_LOG): key sent → the pass"
+echo "took it (X server, SDL, the wait's wake), → its render ended (the loop's work and the render),"
+echo "→ its copy returned, → the damage seen."
+echo
+echo "| run | Numbolix keys (state) | median | p90 | bare window median | p90 | median ratio | p90 ratio | target | key → pass → rendered → copied → damage |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---|"
+# FILE STATE: the median of each mark column of our matching keys.
+mark_medians() {
+    local column out=()
+    for column in 4 5 6 7; do
+        out+=("$(awk -v s="$2" -v c="$column" '$1 == "ours" && $2 != "miss" && (s == "" || $3 == s) && $c != "-" { print $c }' "$1" | median)")
+    done
+    echo "${out[0]} / ${out[1]} / ${out[2]} / ${out[3]} ms"
+}
 key_row() {
     local file="$work/keys-$1.txt" what=$2 state=$3 om o9 bm b9 n misses
     om=$(key_times "$file" ours "$state" | median)
@@ -302,7 +314,7 @@ key_row() {
     b9=$(key_times "$file" bare "" | percentile 90)
     n=$(key_times "$file" ours "$state" | wc -l)
     misses=$(awk '$2 == "miss"' "$file" | wc -l)
-    echo "| $what | $n ${state:-all} (asleep $(awk '$1 == "ours" && $3 == "asleep"' "$file" | wc -l), misses $misses) | $om | $o9 | $bm | $b9 | $(ratio_of "$om" "$bm" 2) | $(ratio_of "$o9" "$b9" 2) | ≤ 1.3 / ≤ 1.5 |"
+    echo "| $what | $n ${state:-all} (asleep $(awk '$1 == "ours" && $3 == "asleep"' "$file" | wc -l), misses $misses) | $om | $o9 | $bm | $b9 | $(ratio_of "$om" "$bm" 2) | $(ratio_of "$o9" "$b9" 2) | ≤ 1.3 / ≤ 1.5 | $(mark_medians "$file" "$state") |"
     row "key to screen, $what, median / p90" "$om / $o9 ms ($(ratio_of "$om" "$bm" 2) / $(ratio_of "$o9" "$b9" 2) × bare)" "-" \
         "bare window, SDL_WaitEvent: $bm / $b9 ms" "≤ 1.3 × / ≤ 1.5 × bare"
 }
@@ -335,6 +347,7 @@ kill "$pulse_pid" 2>/dev/null || true
 wait "$pulse_pid" 2>/dev/null || true
 pulse_pid=
 sound_times() { awk -v w="$1" '$1 == w && $2 >= 0 { print $2 }' "$work/sound.txt"; }
+call_times() { awk -v w="$1" '$1 == w && NF >= 3 { print $3 }' "$work/sound.txt"; }
 om=$(sound_times open | median)
 o95=$(sound_times open | percentile 95)
 cm=$(sound_times closed | median)
@@ -343,10 +356,13 @@ later=$(awk -v c="$c95" -v o="$o95" 'BEGIN { if (c != "-" && o != "-") printf "%
 echo "Milliseconds from playing an effect to its first mixed samples, PulseAudio with a null sink,"
 echo "$sound_count of each in turns; closed: after ten silent seconds (a driven clock) closed the device."
 echo
-echo "| device | median | p95 |"
-echo "|---|---:|---:|"
-echo "| open | $om | $o95 |"
-echo "| closed, opened by the sound | $cm | $c95 |"
+echo "| device | median | p95 | the play call itself, median / p95 |"
+echo "|---|---:|---:|---:|"
+echo "| open | $om | $o95 | $(call_times open | median) / $(call_times open | percentile 95) |"
+echo "| closed, opened by the sound | $cm | $c95 | $(call_times closed | median) / $(call_times closed | percentile 95) |"
+echo
+echo "The play call opens the device again (and loads the effect); the rest until the first mixed"
+echo "samples is the sound server's: its first request for the new stream's samples."
 echo
 echo "The first sound after a silence starts $later ms later at the 95th percentile (target ≤ 60 ms)."
 echo

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 
 #include "vidl.h"
 #include "vidl_state.h"
@@ -40,6 +41,7 @@ struct IdleState {
     int longestSleepMs = kLongestSleepMs;
     // A fresh key, button or close taken since the last frame.
     bool inputTaken = false;
+    double inputTakenAt = 0;  // CLOCK_MONOTONIC seconds
     ClockFunction clock = nullptr;
 };
 IdleState idle;
@@ -103,6 +105,17 @@ void NoteEventTaken() {
 
 void NoteInputTaken() {
     idle.inputTaken = true;
+    idle.inputTakenAt = MonotonicSeconds();
+}
+
+double InputTakenAt() {
+    return idle.inputTakenAt;
+}
+
+double MonotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 bool TakeInputNote() {

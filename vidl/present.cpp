@@ -134,25 +134,37 @@ void Vidl_SetFrameRate(int framesPerSecond) {
 }
 
 namespace {
-// NUMBOLIX_FRAME_LOG: a line per paced frame, the monotonic seconds when its
-// wait ended and how it waited, for the benchmark that times keys from
-// outside. Opened at the first frame; -2 before, -1 without.
+// NUMBOLIX_FRAME_LOG: a line per paced frame for the benchmark that times
+// keys from outside, in monotonic seconds: when its wait ended and how it
+// waited, then its marks, 0 where it had none: when its pass took a fresh
+// input, when its render began and ended, when its copy or swap returned.
+// Opened at the first frame; -2 before, -1 without.
 int frameLog = -2;
 
-void NoteFrameWait(FrameWait wait) {
+bool FrameLogOpen() {
     if (frameLog == -2) {
         const char* path = std::getenv("NUMBOLIX_FRAME_LOG");
         frameLog = path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     }
-    if (frameLog < 0) return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    return frameLog >= 0;
+}
+
+struct FrameMarks {
+    double waitEnded = 0;
+    double inputTaken = 0;
+    double renderBegan = 0;
+    double renderEnded = 0;
+    double shown = 0;
+};
+
+void WriteFrameLog(FrameWait wait, const FrameMarks& marks) {
     static constexpr char kLetters[] = {'P', 'C', 'A', 'W', 'S'};
-    char line[48];
+    char line[128];
     const int length =
-        std::snprintf(line, sizeof line, "%lld.%06ld %c\n", static_cast<long long>(now.tv_sec),
-                      now.tv_nsec / 1000, kLetters[static_cast<int>(wait)]);
-    if (length > 0) {
+        std::snprintf(line, sizeof line, "%.6f %c %.6f %.6f %.6f %.6f\n", marks.waitEnded,
+                      kLetters[static_cast<int>(wait)], marks.inputTaken, marks.renderBegan,
+                      marks.renderEnded, marks.shown);
+    if (length > 0 && length < static_cast<int>(sizeof line)) {
         // A lost mark only thins the measurement.
         [[maybe_unused]] const ssize_t written = write(frameLog, line, static_cast<size_t>(length));
     }
@@ -240,12 +252,19 @@ void Present(bool paced) {
                           renderer.changed() != 0);
     changedRects.clear();
     lastPresentedArea = 0;
-    if (draw) renderer.render(255);
+    const bool marking = paced && FrameLogOpen();
+    FrameMarks marks;
+    if (draw) {
+        if (marking) marks.renderBegan = MonotonicSeconds();
+        renderer.render(255);
+        if (marking) marks.renderEnded = MonotonicSeconds();
+    }
     if (paced) {
         RestSilentSoundDevice();
         if (TakeInputNote()) {
             // The pass took a new key: what it shows goes to the window now.
             lastFrameWait = FrameWait::AtOnce;
+            marks.inputTaken = InputTakenAt();
         } else {
             lastFrameWait = PaceFrame();
             // Scripted frames (a hook) come at the pace, whatever the screen shows.
@@ -253,13 +272,15 @@ void Present(bool paced) {
                 lastFrameWait = SleepWhileIdle();
             }
         }
-        NoteFrameWait(lastFrameWait);
+        if (marking) marks.waitEnded = MonotonicSeconds();
     }
     if (draw) {
         if (captureFrames) CaptureBackBuffer();
         ShowBackBuffer();
+        if (marking) marks.shown = MonotonicSeconds();
     }
     if (!paced) return;
+    if (marking) WriteFrameLog(lastFrameWait, marks);
     if (renderer.presented) renderer.presented();
     if (frameHook) frameHook();
 }

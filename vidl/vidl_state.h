@@ -58,6 +58,10 @@ Uint32 VidlNow();
 // is shown without waiting for its turn.
 void NoteInputTaken();
 bool TakeInputNote();
+// For the frame log's marks: when the last fresh input was taken, and now,
+// in CLOCK_MONOTONIC seconds.
+double InputTakenAt();
+double MonotonicSeconds();
 // Waits at most that long, or until a key, a button or a close is queued
 // (read from the window's connection as it has news, or pushed with a
 // Vidl_Wake); true when input ended it.

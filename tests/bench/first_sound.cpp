@@ -7,7 +7,9 @@
 // seconds are passed on a clock driven by this program, so the device closes
 // as in the trainer without the waiting.
 //   first_sound TRIALS
-// Prints "open MILLISECONDS" and "closed MILLISECONDS" per trial, in turns.
+// Prints "open MILLISECONDS CALL" and "closed MILLISECONDS CALL" per trial,
+// in turns; CALL is the play call's own milliseconds, which include opening
+// the device again in the closed case.
 #include <SDL.h>
 
 #include <unistd.h>
@@ -75,11 +77,16 @@ bool WriteClick(const std::string& path) {
     return std::fclose(file) == 0 && written;
 }
 
-// Milliseconds from the play call until its samples are mixed; -1 if never.
-double TimeOneSound(const std::string& path) {
+struct Timing {
+    double heard;     // milliseconds from the play call until its samples are mixed; -1: never
+    double returned;  // until the play call returned (the device opened, the effect loaded)
+};
+
+Timing TimeOneSound(const std::string& path) {
     firstHeard.store(0);
     const double start = Now();
     Vidl_PlaySound(path, 1);
+    const double returned = Now();
     // The device may just have opened: the hook goes on it now.
     Mix_SetPostMix(AfterMix, nullptr);
     while (firstHeard.load() == 0 && Now() - start < 2.0) SDL_Delay(1);
@@ -88,7 +95,12 @@ double TimeOneSound(const std::string& path) {
     while (Mix_Playing(-1) > 0 && Now() - start < 3.0) SDL_Delay(5);
     SDL_Delay(100);
     Mix_SetPostMix(nullptr, nullptr);
-    return heard > 0 ? (heard - start) * 1000 : -1;
+    return {heard > 0 ? (heard - start) * 1000 : -1, (returned - start) * 1000};
+}
+
+void Report(const char* device, const Timing& timing) {
+    std::printf("%s %.2f %.2f\n", device, timing.heard, timing.returned);
+    std::fflush(stdout);
 }
 }  // namespace
 
@@ -107,7 +119,7 @@ int main(int argc, char* argv[]) {
     if (!WriteClick(path)) return 1;
     Vidl_SetClock(DrivenClock);
     for (int i = 0; i < trials; ++i) {
-        std::printf("open %.2f\n", TimeOneSound(path));
+        Report("open", TimeOneSound(path));
         // Ten silent seconds on the driven clock; a frame lets the device rest.
         drivenNow += 20000;
         Vidl_PresentFrame();
@@ -117,8 +129,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "first_sound: the device did not close\n");
             break;
         }
-        std::printf("closed %.2f\n", TimeOneSound(path));
-        std::fflush(stdout);
+        Report("closed", TimeOneSound(path));
     }
     std::remove(path.c_str());
     Vidl_Quit();

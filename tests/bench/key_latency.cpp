@@ -10,8 +10,11 @@
 // (Down Up, or 1 BackSpace). OURS_AREA: the pixels a change of ours must
 // cover to count as the key's (a blinking cursor's cell must not). With
 // --log, the trainer's NUMBOLIX_FRAME_LOG tells for each of our keys whether
-// the trainer slept when it came. Prints "ours|bare MILLISECONDS STATE" per
-// key (STATE asleep, awake or -; "miss" for no change within 2 s).
+// the trainer slept when it came, and where its time went. Prints
+// "ours|bare MILLISECONDS STATE" per key (STATE asleep, awake or -; "miss"
+// for no change within 2 s), ours followed by the milliseconds from the key
+// sent to the pass that took it, from there to the end of its render, to the
+// copy's return and to the damage seen ("-" each without a log).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -24,8 +27,8 @@
 #include <ctime>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -98,23 +101,55 @@ void Focus(Display* display, Window window) {
     XSync(display, False);
 }
 
-// The trainer's frame log: (monotonic seconds when a wait ended, how).
-std::vector<std::pair<double, char>> ReadLog(const std::string& path) {
-    std::vector<std::pair<double, char>> lines;
-    std::ifstream in(path);
-    double when = 0;
+// A line of the trainer's frame log, in monotonic seconds: when a wait ended
+// and how, and the frame's marks (0: none): when its pass took a fresh input,
+// when its render began and ended, when its copy returned.
+struct FrameLine {
+    double waitEnded = 0;
     char how = 0;
-    while (in >> when >> how) lines.emplace_back(when, how);
+    double inputTaken = 0;
+    double renderBegan = 0;
+    double renderEnded = 0;
+    double shown = 0;
+};
+
+std::vector<FrameLine> ReadLog(const std::string& path) {
+    std::vector<FrameLine> lines;
+    std::ifstream in(path);
+    std::string text;
+    while (std::getline(in, text)) {
+        FrameLine line;
+        std::istringstream fields(text);
+        if (!(fields >> line.waitEnded >> line.how)) continue;
+        fields >> line.inputTaken >> line.renderBegan >> line.renderEnded >> line.shown;
+        lines.push_back(line);
+    }
     return lines;
 }
 
 // The wait the key came in is the first that ended after it was sent.
-const char* StateAt(const std::vector<std::pair<double, char>>& log, double sent) {
-    for (const auto& [when, how] : log) {
-        if (when < sent) continue;
-        return how == 'W' || how == 'S' ? "asleep" : "awake";
+const char* StateAt(const std::vector<FrameLine>& log, double sent) {
+    for (const FrameLine& line : log) {
+        if (line.waitEnded < sent) continue;
+        return line.how == 'W' || line.how == 'S' ? "asleep" : "awake";
     }
     return "-";
+}
+
+// Where a key's milliseconds went, from the frame whose pass took it (the
+// first to take a fresh input after it was sent): sent to taken, taken to
+// rendered, rendered to copied, copied to the damage seen. Dashes without.
+std::string Breakdown(const std::vector<FrameLine>& log, double sent, double damaged) {
+    for (const FrameLine& line : log) {
+        if (line.inputTaken < sent) continue;
+        if (damaged <= 0 || line.shown <= 0 || line.renderEnded <= 0 || line.shown > damaged) break;
+        char text[96];
+        std::snprintf(text, sizeof text, "%.2f %.2f %.2f %.2f", (line.inputTaken - sent) * 1000,
+                      (line.renderEnded - line.inputTaken) * 1000,
+                      (line.shown - line.renderEnded) * 1000, (damaged - line.shown) * 1000);
+        return text;
+    }
+    return "- - - -";
 }
 }  // namespace
 
@@ -173,7 +208,11 @@ int main(int argc, char* argv[]) {
     constexpr int kBlock = 10;
     int sent[2] = {0, 0};
     size_t next[2] = {0, 0};
-    std::vector<std::pair<double, double>> ours;  // sent, milliseconds (0: miss)
+    struct Key {
+        double sent;
+        double damaged;  // 0: missed
+    };
+    std::vector<Key> ours;
     std::vector<double> bare;
     for (int block = 0; sent[0] < keys || sent[1] < keys; ++block) {
         const int w = block % 2;
@@ -196,18 +235,20 @@ int main(int argc, char* argv[]) {
             XTestFakeKeyEvent(display, code, False, 0);
             XFlush(display);
             if (w == 0) {
-                ours.emplace_back(at, milliseconds);
+                ours.push_back({at, shown});
             } else {
                 bare.push_back(milliseconds);
             }
         }
     }
-    const auto log = logPath.empty() ? std::vector<std::pair<double, char>>{} : ReadLog(logPath);
-    for (const auto& [at, milliseconds] : ours) {
-        if (milliseconds > 0) {
-            std::printf("ours %.2f %s\n", milliseconds, StateAt(log, at));
+    const auto log = logPath.empty() ? std::vector<FrameLine>{} : ReadLog(logPath);
+    for (const Key& key : ours) {
+        const std::string marks = Breakdown(log, key.sent, key.damaged);
+        if (key.damaged > 0) {
+            std::printf("ours %.2f %s %s\n", (key.damaged - key.sent) * 1000,
+                        StateAt(log, key.sent), marks.c_str());
         } else {
-            std::printf("ours miss %s\n", StateAt(log, at));
+            std::printf("ours miss %s %s\n", StateAt(log, key.sent), marks.c_str());
         }
     }
     for (const double milliseconds : bare) {
