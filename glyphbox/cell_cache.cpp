@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -449,17 +450,49 @@ uint32_t* TilePixels(size_t slot) {
            slot * static_cast<size_t>(console.cellWidth) * static_cast<size_t>(console.cellHeight);
 }
 
-// Copies the kept picture of `cell` to (x, y), which lies wholly on the
-// picture; false when none is kept.
-bool CopyTile(const DrawnCell& cell, int x, int y) {
+// The kept picture of `cell`, its rows from the top; none when none is kept.
+const uint32_t* FindTile(const DrawnCell& cell) {
     const size_t slot = TileSlot(cell);
-    if (!console.tiles.filled[slot] || !(console.tiles.keys[slot] == cell)) return false;
-    const uint32_t* from = TilePixels(slot);
+    if (!console.tiles.filled[slot] || !(console.tiles.keys[slot] == cell)) return nullptr;
+    return TilePixels(slot);
+}
+
+// A cell's pixels from `from` (its top row; the next row `stride` words on)
+// to (x, y), which lies wholly on the picture; the rectangle of pixels that
+// changed (empty when none did). Comparing before copying finds the change
+// without keeping the old pixels: a blink copies its cells from the tiles.
+Span CopyNoting(const uint32_t* from, ptrdiff_t stride, int x, int y) {
+    Span changed{console.cellWidth, 0, console.cellHeight, 0};
     const auto row = static_cast<size_t>(console.cellWidth);
-    for (int line = 0; line < console.cellHeight; ++line, from += row) {
-        std::memcpy(PictureRow(y + line) + x, from, row * sizeof(uint32_t));
+    for (int line = 0; line < console.cellHeight; ++line, from += stride) {
+        uint32_t* to = PictureRow(y + line) + x;
+        if (std::memcmp(to, from, row * sizeof(uint32_t)) == 0) continue;
+        int left = 0;
+        while (to[left] == from[left]) ++left;
+        int right = console.cellWidth;
+        while (to[right - 1] == from[right - 1]) --right;
+        std::memcpy(to + left, from + left, static_cast<size_t>(right - left) * sizeof(uint32_t));
+        changed = {std::min(changed.left, left), std::max(changed.right, right),
+                   std::min(changed.top, line), line + 1};
     }
-    return true;
+    if (changed.Empty()) return {0, 0, 0, 0};
+    return {x + changed.left, x + changed.right, y + changed.top, y + changed.bottom};
+}
+
+Span CopyTileNoting(const uint32_t* tile, int x, int y) {
+    return CopyNoting(tile, console.cellWidth, x, y);
+}
+
+// Rows of the picture run from the bottom: the next row down is a row back.
+Span CopyCellNoting(int fromX, int fromY, int x, int y) {
+    return CopyNoting(PictureRow(fromY) + fromX, -static_cast<ptrdiff_t>(console.cacheWidth), x, y);
+}
+
+void CopyTile(const uint32_t* tile, int x, int y) {
+    const auto row = static_cast<size_t>(console.cellWidth);
+    for (int line = 0; line < console.cellHeight; ++line, tile += row) {
+        std::memcpy(PictureRow(y + line) + x, tile, row * sizeof(uint32_t));
+    }
 }
 
 void KeepTile(const DrawnCell& cell, int x, int y) {
@@ -540,10 +573,28 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
         const int x = offset.x + column * console.cellWidth;
         const int y = offset.y + row * console.cellHeight;
         const bool wholly = WhollyOnPicture(x, y);
-        if (!wholeWindow && wholly) before.Keep(x, y);
+        // The change of a copied cell is found as it is copied; of a drawn
+        // one, against its pixels kept before.
+        const bool noting = !wholeWindow && wholly;
+        Span change{0, 0, 0, 0};
+        bool copied = false;
+        const uint32_t* tile = nullptr;
         if (model < count && cell == console.wantedCells[model] && wholly) {
-            CopyCell(modelX, modelY, x, y);
-        } else if (!(tiles && wholly && CopyTile(cell, x, y))) {
+            if (noting) {
+                change = CopyCellNoting(modelX, modelY, x, y);
+            } else {
+                CopyCell(modelX, modelY, x, y);
+            }
+            copied = true;
+        } else if (tiles && wholly && (tile = FindTile(cell)) != nullptr) {
+            if (noting) {
+                change = CopyTileNoting(tile, x, y);
+            } else {
+                CopyTile(tile, x, y);
+            }
+            copied = true;
+        } else {
+            if (noting) before.Keep(x, y);
             FillCell(x, y, Word(cell.background, 255));
             if (cell.glyph >= 0) BlendGlyph(x, y, cell.glyph, Word(cell.glyphColour, 255));
             if (cell.cursor >= 0) BlendGlyph(x, y, cell.cursor, Word(cell.cursorColour, 255));
@@ -559,7 +610,7 @@ void DrawCellCache(const FrameInputs& inputs, bool whole) {
             changedCells.Add(column, row);
             continue;
         }
-        const Span change = before.Changed(x, y);
+        if (!copied) change = before.Changed(x, y);
         if (change.left == x && change.right == x + console.cellWidth && change.top == y &&
             change.bottom == y + console.cellHeight) {
             changedCells.Add(column, row);
