@@ -3,8 +3,8 @@
 // The power-cut check: the real program plays as a child would while the
 // recorder logs every file call under its data folder; then every state a
 // power cut could leave at each call is rebuilt and checked, and the real
-// program is started on a sample of them (all with
-// NUMBOLIX_POWER_CUT=full, which also tears writes at every byte).
+// program is started on a few of them (NUMBOLIX_POWER_CUT=full also tears
+// writes at every byte and starts it on many more).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -345,7 +345,18 @@ Outcome RunPlay(Layout layout, const PlayFn& play, const char* plant = nullptr, 
 
     const auto checked = std::chrono::steady_clock::now();
     outcome.modelSeconds = std::chrono::duration<double>(checked - replayed).count();
-    if (FullRun()) starts = distinct.size();
+    // The longer run starts the program on NUMBOLIX_POWER_CUT_STARTS
+    // distinct states of each sound play (default 50; "all": every one,
+    // hours), spread over it.
+    if (FullRun() && !plant) {
+        const char* limit = std::getenv("NUMBOLIX_POWER_CUT_STARTS");
+        if (!limit || !*limit)
+            starts = 50;
+        else if (std::string(limit) == "all")
+            starts = distinct.size();
+        else
+            starts = std::strtoul(limit, nullptr, 10);
+    }
     // Spread over the play, the last state (nothing lost) among them.
     const size_t count = std::min(starts, distinct.size());
     for (size_t i = 0; i < count; ++i) {
@@ -402,6 +413,7 @@ void ExpectPlantedFaultsCaught(const Outcome& outcome, const char* play,
             if (dropped == 0) continue;
             power_cut::Settings settings;
             settings.dataFolder = outcome.dataFolder;
+            settings.everyTear = FullRun();
             const power_cut::Report r =
                 power_cut::CheckAllCrashStates(outcome.snapshot, ops, settings, nullptr);
             std::printf("%s, %s (%zu): %zu of %zu crash states fail\n", play, fault.c_str(),
