@@ -51,7 +51,7 @@ figures() {
   sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c }
     END { printf "median %6.2f  p95 %6.2f  max %7.2f", v[int(NR * 0.5) + 1], v[int(NR * 0.95) + 1], v[NR] }'
 }
-echo "A drill's saves on $folder ($(stat -f -c %T "$folder")), $rounds rounds of $saves saves in turns;" \
+echo "A drill's saves on $folder ($(df --output=fstype "$folder" | tail -n 1)), $rounds rounds of $saves saves in turns;" \
   "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end; milliseconds per save"
 for kind in old new-evaluation new-drill; do
   case $kind in
