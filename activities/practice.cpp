@@ -2,6 +2,8 @@
 // Licensed under the GNU GPL version 3 or later.
 #include "practice.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
@@ -38,8 +40,10 @@ FactBook ReadFactBook() {
     // A name that could leave the folder has no record to read.
     if (!IsSafePlayerName(PlayerName)) return book;
     TaskRecord record;
-    ReadTaskRecord(TaskRecordPath(), record);
-    for (const TaskLine& line : record.lines) AddTaskLine(book, line);
+    std::string bytes;
+    ReadTaskRecordAt(
+        AT_FDCWD, TaskRecordPath(), [&book](const TaskLine& line) { AddTaskLine(book, line); },
+        record, bytes);
     return book;
 }
 

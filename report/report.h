@@ -111,9 +111,11 @@ struct PlayerReport {
 // text starts inside a line, which is dropped. `today` is a ReportDay.
 void CountProtocol(std::string_view text, bool cut, int64_t today, PlayerReport& player);
 
-// Reads one file of a task record into `book`, the older file first; with
-// `cut` the text starts inside a line, which is dropped. Every other line
-// that is not empty and no task line is counted as unreadable.
+// Reads one file's text of a task record into `book`, the older file first,
+// line by line as the trainer reads it (ForEachTaskLine): with `cut` the
+// text starts inside a line, which is dropped; every other line that is not
+// empty and no task line, and a last one without its line end, is counted
+// as unreadable. numbolix-report reads the files with ReadTaskRecordAt.
 void CountTaskRecord(std::string_view text, bool cut, FactBook& book, PlayerFacts& facts);
 // The book's facts as the page and the CSV show them.
 void SummariseFacts(const FactBook& book, PlayerFacts& facts);

@@ -13,26 +13,8 @@
 void CountTaskRecord(std::string_view text, bool cut, FactBook& book, PlayerFacts& facts) {
     facts.recorded = true;
     facts.cut = facts.cut || cut;
-    if (cut) {
-        // The part of a line before the cut is no task.
-        const size_t end = LineEnd(text);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    TaskLine line;
-    while (!text.empty()) {
-        const size_t end = LineEnd(text);
-        const std::string_view part = text.substr(0, end);
-        if (!part.empty()) {
-            if (ParseTaskLine(part, line)) {
-                AddTaskLine(book, line);
-            } else {
-                ++facts.unreadableLines;
-            }
-        }
-        if (end == std::string_view::npos) break;
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        text.remove_prefix(end + (crlf ? 2 : 1));
-    }
+    facts.unreadableLines += static_cast<int>(
+        ForEachTaskLine(text, cut, [&book](const TaskLine& line) { AddTaskLine(book, line); }));
 }
 
 void SummariseFacts(const FactBook& book, PlayerFacts& facts) {

@@ -21,6 +21,7 @@
 #include "report_text.h"
 #include "score_store.h"
 #include "settings.h"
+#include "task_record.h"
 
 namespace {
 constexpr const char* kNoPermission = "nicht lesbar (keine Berechtigung)";
@@ -234,26 +235,26 @@ int OpenTasks(int folder, const std::string& folderPath, FolderRead& read) {
     return tasks;
 }
 
-// Her task record, the older file first, into her facts; one file of it at
-// a time in memory.
-void ReadTaskRecord(int tasks, const std::string& tasksPath, double fluentSeconds,
-                    PlayerReport& player) {
+// Her task record, the older file first, into her facts, by the reader
+// the trainer uses.
+void ReadFacts(int tasks, const std::string& tasksPath, double fluentSeconds,
+               PlayerReport& player) {
     FactBook book = MakeFactBook(fluentSeconds);
-    std::string& bytes = ReadBuffer();
-    for (const char* suffix : {".txt.1", ".txt"}) {
-        const std::string file = player.name + suffix;
-        bool cut = false;
-        const int result = Platform_ReadJournalAt(tasks, file, kTaskReadLimit, bytes, cut);
-        if (result == 1) {
-            CountTaskRecord(bytes, cut, book, player.facts);
-        } else if (result < 0 || errno != ENOENT) {
-            player.facts.problem =
-                result < 0 ? "keine normale Datei" : OpenReason(tasks, file, errno);
-            std::cerr << "numbolix-report: " << InFolder(tasksPath, file) << ": "
-                      << player.facts.problem << ", nicht gelesen\n";
-        }
+    TaskRecord record;
+    ReadTaskRecordAt(
+        tasks, player.name + ".txt", [&book](const TaskLine& line) { AddTaskLine(book, line); },
+        record, ReadBuffer());
+    PlayerFacts& facts = player.facts;
+    facts.recorded = record.read;
+    facts.cut = record.cut;
+    facts.unreadableLines = static_cast<int>(record.skipped);
+    for (const TaskRecordFileNotRead& file : record.notRead) {
+        facts.problem =
+            file.error == 0 ? "keine normale Datei" : OpenReason(tasks, file.name, file.error);
+        std::cerr << "numbolix-report: " << InFolder(tasksPath, file.name) << ": " << facts.problem
+                  << ", nicht gelesen\n";
     }
-    if (player.facts.recorded) SummariseFacts(book, player.facts);
+    if (facts.recorded) SummariseFacts(book, facts);
 }
 
 bool ReadPalette(const std::string& path, PaletteEntry (&palette)[16], int& read) {
@@ -316,7 +317,7 @@ bool ReadDataFolder(const std::string& folder, int64_t today,
         if (result == 1) {
             CountProtocol(bytes, player.cut, today, player);
             AddRecords(settings, player);
-            if (tasks.get() >= 0) ReadTaskRecord(tasks.get(), tasksPath, fluentSeconds, player);
+            if (tasks.get() >= 0) ReadFacts(tasks.get(), tasksPath, fluentSeconds, player);
         } else {
             player.readable = false;
             player.problem =

@@ -23,9 +23,6 @@
 // The most of one protocol that is read: about 110,000 lines, ten years of
 // thirty runs a day. Of a longer one only its newest part is read.
 constexpr size_t kProtocolReadLimit = size_t{8} << 20;
-// The most of one file of a task record that is read. The trainer moves the
-// record aside at 2 MiB; of a file grown larger only its newest part is read.
-constexpr size_t kTaskReadLimit = size_t{4} << 20;
 
 // The data folder this account's trainer uses, found (and made, for an
 // account that never played) by the trainer's own rule; "" with the reason

@@ -134,3 +134,28 @@ bool ParseTaskLine(std::string_view line, TaskLine& parsed) {
     parsed = std::move(read);
     return true;
 }
+
+long ForEachTaskLine(std::string_view text, bool cut,
+                     const std::function<void(const TaskLine&)>& each) {
+    // The part of a line before the cut is no line of its own.
+    if (cut) {
+        const size_t newline = text.find('\n');
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    }
+    long skipped = 0;
+    TaskLine parsed;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        if (end == std::string_view::npos) return skipped + 1;
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.empty()) continue;
+        if (ParseTaskLine(line, parsed)) {
+            each(parsed);
+        } else {
+            ++skipped;
+        }
+    }
+    return skipped;
+}

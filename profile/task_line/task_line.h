@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,3 +35,12 @@ std::string TaskLineText(const TaskLine& line);
 // torn, hand-edited or foreign line. What it accepts, TaskLineText writes again
 // byte for byte.
 bool ParseTaskLine(std::string_view line, TaskLine& parsed);
+
+// The task lines of one file's text, in order, each handed to `each`: lines
+// end in LF or CR LF; empty ones are passed over; a last line without its
+// end was cut short (a crash, a full disk) and is no task. With `cut` the
+// text starts inside a line, which is dropped uncounted. Returns how many
+// lines were no task line. The one loop the trainer and the report read
+// records with.
+long ForEachTaskLine(std::string_view text, bool cut,
+                     const std::function<void(const TaskLine&)>& each);

@@ -2,48 +2,40 @@
 // Licensed under the GNU GPL version 3 or later.
 #include "task_record.h"
 
-#include <string_view>
+#include <fcntl.h>
+
+#include <cerrno>
 #include <utility>
 
 #include "platform.h"
 
-void ReadTaskLines(const std::string& bytes, bool cut, TaskRecord& record) {
-    size_t start = 0;
-    // The part of a line before the cut is no line of its own.
-    if (cut) {
-        const size_t newline = bytes.find('\n');
-        start = newline == std::string::npos ? bytes.size() : newline + 1;
-    }
-    const std::string_view text = bytes;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        // A last line without its end was cut short by a crash or a full disk.
-        if (end == std::string_view::npos) {
-            ++record.skipped;
-            break;
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (line.empty()) continue;
-        TaskLine parsed;
-        if (ParseTaskLine(line, parsed)) {
-            record.lines.push_back(std::move(parsed));
-        } else {
-            ++record.skipped;
+bool ReadTaskRecordAt(int folder, const std::string& name,
+                      const std::function<void(const TaskLine&)>& each, TaskRecord& record,
+                      std::string& bytes) {
+    record = TaskRecord{};
+    for (const std::string& file : {name + ".1", name}) {
+        bool cut = false;
+        const int read = Platform_ReadJournalAt(
+            folder, file, static_cast<size_t>(kTaskRecordReadBytes), bytes, cut);
+        if (read == 1) {
+            record.read = true;
+            record.cut = record.cut || cut;
+            record.skipped += ForEachTaskLine(bytes, cut, each);
+        } else if (read < 0) {
+            record.unreadable = true;
+            record.notRead.push_back({file, 0});
+        } else if (errno != ENOENT) {
+            record.notRead.push_back({file, errno});
         }
     }
+    return !record.unreadable;
 }
 
 bool ReadTaskRecord(const std::string& path, TaskRecord& record) {
-    record = TaskRecord{};
-    for (const std::string& file : {path + ".1", path}) {
-        std::string bytes;
-        bool cut = false;
-        const int read =
-            Platform_ReadJournal(file, static_cast<size_t>(kTaskRecordReadBytes), bytes, cut);
-        if (read < 0) record.unreadable = true;
-        if (read == 1) ReadTaskLines(bytes, cut, record);
-    }
-    return !record.unreadable;
+    std::vector<TaskLine> lines;
+    std::string bytes;
+    const bool readable = ReadTaskRecordAt(
+        AT_FDCWD, path, [&lines](const TaskLine& line) { lines.push_back(line); }, record, bytes);
+    record.lines = std::move(lines);
+    return readable;
 }

@@ -5,6 +5,7 @@
 // report both read it so.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,19 +17,34 @@ constexpr long kTaskRecordFileBytes = 2L << 20;
 // first whole line of its last this many bytes.
 constexpr long kTaskRecordReadBytes = 4L << 20;
 
-struct TaskRecord {
-    std::vector<TaskLine> lines;  // in file order, the older file first
-    long skipped = 0;             // lines that could not be read: torn, edited, foreign
-    bool unreadable = false;      // a file there that is no regular file, or a read that failed
+// A file of the record that is there but was not read.
+struct TaskRecordFileNotRead {
+    std::string name;  // as named to the reader, ".1" added for the older file
+    int error = 0;     // errno of the open (ELOOP: a link); 0: no regular file, or a failed read
 };
 
-// Reads `path` + ".1", then `path` (a record's NAME.txt) into `record`. A
-// missing file or a symbolic link reads as empty, as a journal does; a FIFO,
-// device or folder in place of one is not waited on and makes the record
-// unreadable. Empty lines are passed over; a last line without its line end
-// is torn and skipped. False when `record.unreadable`.
-bool ReadTaskRecord(const std::string& path, TaskRecord& record);
+struct TaskRecord {
+    std::vector<TaskLine> lines;  // in file order, the older file first (ReadTaskRecord only)
+    long skipped = 0;             // lines that could not be read: torn, edited, foreign
+    bool read = false;            // at least one of its files was read
+    bool cut = false;             // a file over kTaskRecordReadBytes: only its newest part read
+    bool unreadable = false;      // a file there that is no regular file, or a read that failed
+    std::vector<TaskRecordFileNotRead> notRead;  // a link or such in place of a file
+};
 
-// Reads the lines of one file's bytes into `record` (the part before `cut`'s
-// first line end dropped): what ReadTaskRecord does with each file.
-void ReadTaskLines(const std::string& bytes, bool cut, TaskRecord& record);
+// Reads `name` + ".1", then `name` (a record's NAME.txt) in the open folder
+// `folder` (AT_FDCWD: `name` is a path), handing each task line to `each` in
+// file order; `record` gets what else the reading found (its `lines` stay
+// empty). Opens with O_NOFOLLOW: a missing file or a symbolic link reads as
+// empty, as a journal does, the link noted in `notRead`; a FIFO, device or
+// folder in place of one is not waited on and makes the record unreadable.
+// Empty lines are passed over; a last line without its line end is torn and
+// skipped. Each file is read into `bytes` (a caller reading many records
+// hands the same one on, and its pages serve again). False when
+// `record.unreadable`.
+bool ReadTaskRecordAt(int folder, const std::string& name,
+                      const std::function<void(const TaskLine&)>& each, TaskRecord& record,
+                      std::string& bytes);
+
+// The same of the path `path`, the lines kept in `record.lines`.
+bool ReadTaskRecord(const std::string& path, TaskRecord& record);

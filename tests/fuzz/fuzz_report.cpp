@@ -197,7 +197,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CountTaskRecord(tasks, false, book, player.facts);
     SummariseFacts(book, player.facts);
     int answers = 0, unreadableTasks = 0;
-    for (const std::string_view line : Lines(tasks)) {
+    // Task records end their lines in LF or CR LF only; a last line without
+    // its end is torn, whatever it holds.
+    std::string_view left = tasks;
+    while (!left.empty()) {
+        const size_t end = left.find('\n');
+        if (end == std::string_view::npos) {
+            ++unreadableTasks;
+            break;
+        }
+        std::string_view line = left.substr(0, end);
+        left.remove_prefix(end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) continue;
         TaskLine parsed;
         Fact fact;

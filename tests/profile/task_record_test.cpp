@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -94,6 +95,9 @@ TEST(ReadTaskRecord, BothFilesInOrderWithTheLinesItCannotReadCounted) {
         EXPECT_EQ(Expressions(record), k.expressions);
         EXPECT_EQ(record.skipped, k.skipped);
         EXPECT_FALSE(record.unreadable);
+        EXPECT_EQ(record.read, !k.older.empty() || !k.newer.empty());
+        EXPECT_FALSE(record.cut);
+        EXPECT_TRUE(record.notRead.empty());
     }
 }
 
@@ -107,12 +111,13 @@ TEST(ReadTaskRecord, AFifoOrFolderIsNotWaitedOnALinkReadsAsEmpty) {
         const char* why;
         std::function<void()> plant;
         bool readable;
+        int error;  // of the file noted as not read
     };
     const Case cases[] = {
-        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false},
-        {"a folder", [&] { std::filesystem::create_directory(path); }, false},
-        {"a link", [&] { std::filesystem::create_symlink(dir.path + "Tasks/BEN.txt", path); },
-         true},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false, 0},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, false, 0},
+        {"a link", [&] { std::filesystem::create_symlink(dir.path + "Tasks/BEN.txt", path); }, true,
+         ELOOP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -124,6 +129,10 @@ TEST(ReadTaskRecord, AFifoOrFolderIsNotWaitedOnALinkReadsAsEmpty) {
         EXPECT_EQ(record.unreadable, !c.readable);
         // The older file is read whatever stands in place of the newer.
         EXPECT_EQ(Expressions(record), std::vector<std::string>{"9x7"});
+        EXPECT_TRUE(record.read);
+        ASSERT_EQ(record.notRead.size(), 1u);
+        EXPECT_EQ(record.notRead[0].name, path);
+        EXPECT_EQ(record.notRead[0].error, c.error);
     }
 }
 
@@ -139,6 +148,7 @@ TEST(ReadTaskRecord, AHugeFileIsReadFromItsLastWholeLines) {
     TaskRecord record;
     ASSERT_TRUE(ReadTaskRecord(dir.path + "Tasks/ANNA.txt", record));
     // The cut line in front is dropped, not counted: nothing was wrong with it.
+    EXPECT_TRUE(record.cut);
     EXPECT_EQ(record.skipped, 0);
     ASSERT_FALSE(record.lines.empty());
     EXPECT_EQ(record.lines.back().expression, std::to_string(count - 1) + "+0");

@@ -441,7 +441,8 @@ TEST(ReportProgram, EachFolderNotReadSaysWhyAndNoPlantedLinkIsFollowed) {
 
 // Her task record: Tasks/NAME.txt.1 (moved aside at 2 MiB) and then
 // Tasks/NAME.txt are read; no link in their place, nor Tasks/ itself as a
-// link, is followed, and each not read says why.
+// link, is followed, and each not read says why; lines it cannot read (an
+// edited one, a last one torn without its line end) are counted on the page.
 TEST(ReportProgram, TheTaskRecordsBothFilesAndNoLink) {
     const std::string wrong = "16.12.2026 16:05:14 \"Malnehmen mit 7\" 8x7=56 54 5230\n";
     const std::string right = "17.12.2026 16:05:20 \"Malnehmen mit 8\" 7x8=56 56 1200\n";
@@ -450,6 +451,7 @@ TEST(ReportProgram, TheTaskRecordsBothFilesAndNoLink) {
         std::function<void(const std::string& data, const std::string& elsewhere)> make;
         std::string factsRow;  // ANNA's 7 x 8 row, after "ANNA;FOLDER;"
         std::string said;      // on standard error and the page, after the data folder
+        int unreadable = 0;    // lines the page counts as not read
     };
     const std::vector<TaskCase> kTasks = {
         {"both files, the older first",
@@ -458,6 +460,12 @@ TEST(ReportProgram, TheTaskRecordsBothFilesAndNoLink) {
              WriteFile(data + "Tasks/ANNA.txt", right);
          },
          "7 x 8;fl\xC3\xBCssig;2;1;3215;17.12.2026", ""},
+        {"an edited line and a torn last one",
+         [&](const std::string& data, const std::string&) {
+             WriteFile(data + "Tasks/ANNA.txt.1", wrong + "Hallo\n");
+             WriteFile(data + "Tasks/ANNA.txt", right + wrong.substr(0, wrong.size() - 1));
+         },
+         "7 x 8;fl\xC3\xBCssig;2;1;3215;17.12.2026", "", 2},
         {"no record yet", [](const std::string&, const std::string&) {}, "", ""},
         {"the record a link",
          [&](const std::string& data, const std::string& elsewhere) {
@@ -496,6 +504,10 @@ TEST(ReportProgram, TheTaskRecordsBothFilesAndNoLink) {
             << c.what;
         const std::string page = ReadFile(out.path + "b.html");
         EXPECT_EQ(page.find("Rechenfakten") != std::string::npos, !c.factsRow.empty()) << c.what;
+        EXPECT_EQ(page.find("Nicht lesbare Zeilen in den Aufgaben: " +
+                            std::to_string(c.unreadable) + "<") != std::string::npos,
+                  c.unreadable > 0)
+            << c.what;
         if (c.said.empty()) {
             EXPECT_EQ(run.err, "") << c.what;
             continue;
