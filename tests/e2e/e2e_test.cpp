@@ -9,20 +9,26 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "evaluation.h"
+#include "facts.h"
 #include "program_dir.h"
 #include "program_session.h"
 #include "settings.h"
+#include "task_line.h"
+#include "task_record.h"
 #include "text_match.h"
 
 using namespace std::chrono_literals;
@@ -681,4 +687,142 @@ TEST(E2e, FreshAccountHearsKindWordsUntilAParentAsksForTheClassicOnes) {
                               "20\\.0%\\)\n.*\"Minus bis 100 einfach\" \\d+\\.\\d Minuten "
                               "gespielt \\(Note 6, 20\\.0%\\)\n$"))
         << s.dir.Read("Protocols/JOERG.txt");
+}
+
+namespace {
+// Her task record moved one day into the past, every line of it: what she
+// played so far becomes yesterday's, and the next round is a later day's.
+void MoveRecordADayBack(const TempProgramDir& dir) {
+    std::istringstream lines(dir.Read("Tasks/ANNA.txt"));
+    std::string moved;
+    for (std::string text; std::getline(lines, text);) {
+        TaskLine line;
+        ASSERT_TRUE(ParseTaskLine(text, line)) << text;
+        line.time.tm_mday -= 1;
+        line.time.tm_isdst = -1;
+        std::mktime(&line.time);  // the day before the first is the month before's last
+        moved += TaskLineText(line) + "\n";
+    }
+    dir.Write("Tasks/ANNA.txt", moved);
+}
+
+// The two factors of a times task on the screen ("8 ∙ 7 ="), the smaller first.
+std::pair<int, int> Factors(const std::string& task) {
+    std::istringstream numbers(task);
+    int a = 0, b = 0;
+    std::string sign;
+    numbers >> a >> sign >> b;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// Marks `missed` for AnswerTimesTasks: the first task asked becomes the missed one.
+constexpr std::pair<int, int> kFirstTaskMissed{-1, -1};
+
+// Answers the open drill or round to its end: each task read off the screen,
+// `missed`'s tasks answered one too high and their correction closed. The
+// factors of every task, in order.
+std::vector<std::pair<int, int>> AnswerTimesTasks(ProgramSession& s, std::pair<int, int>& missed) {
+    std::vector<std::pair<int, int>> asked;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("task " + std::to_string(k));
+        if (!s.WaitForScreen("Aufgabe " + std::to_string(k) + " von ")) return asked;
+        const std::string screen = s.Screen();
+        const ScreenTask task = TaskOnScreen(screen);
+        const std::optional<MatchGroups> counter =
+            FirstMatchGroups(screen, "Aufgabe " + std::to_string(k) + R"( von (\d+))");
+        if (!task.found || !counter) {
+            ADD_FAILURE() << screen;
+            return asked;
+        }
+        asked.push_back(Factors(task.text));
+        if (missed == kFirstTaskMissed) missed = asked.back();
+        const bool wrong = asked.back() == missed;
+        s.program.Key(KeysFor(std::to_string(task.answer + (wrong ? 1 : 0))) + " Return");
+        if (wrong) {
+            if (!s.WaitForScreen("Richtig ist " + std::to_string(task.answer) + " ")) return asked;
+            s.program.Key("Return");
+            if (!s.WaitForScreenWithout("Richtig ist ")) return asked;
+        }
+        if (k == std::stoi((*counter)[1])) return asked;
+    }
+}
+}  // namespace
+
+// 12. A child practises what she got wrong, over three days: a drill with a
+// mistake in it, then "Meine Fehler ueben" the next day (the mistake again:
+// falsch, red in her grid) and the day after (right: flüssig, green). The
+// days pass by dating her record back a day between them.
+TEST(E2e, AMissedFactTurnsFluentOverDaysOfPractice) {
+    // A threshold far above any typing here: the judgement does not depend
+    // on the machine's speed.
+    ProgramSession s(kAnna + "FLUENT_SECONDS=60\n" + kSharp);
+    const std::array<Rgb, 16> palette = ReadPalette(s.dir.path + "Data/Palettes/EGA.dat");
+    std::pair<int, int> missed = kFirstTaskMissed;
+    ASSERT_TRUE(s.ChooseMenuEntry("Malnehmen mit 7"));
+    ASSERT_TRUE(s.WaitForScreen("MALNEHMEN MIT 7"));
+    ASSERT_EQ(AnswerTimesTasks(s, missed).size(), 20u);
+    ASSERT_TRUE(s.WaitForScreen("ERGEBNIS"));
+    CloseResult(s);
+    const int a = missed.first;
+    const int b = missed.second;
+    const int product = a * b;
+    char cell[8];
+    std::snprintf(cell, sizeof cell, "%3d", product);
+
+    // Day 2 she misses it again, day 3 she has it.
+    for (const bool again : {true, false}) {
+        SCOPED_TRACE(again ? "the next day" : "the day after");
+        MoveRecordADayBack(s.dir);
+        ASSERT_TRUE(s.ChooseMenuEntry("Meine Fehler ueben"));
+        ASSERT_TRUE(s.WaitForScreen("MEINE FEHLER UEBEN"));
+        std::pair<int, int> wrong = again ? missed : std::pair<int, int>{-2, -2};  // none
+        const std::vector<std::pair<int, int>> asked = AnswerTimesTasks(s, wrong);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), missed), 1)
+            << a << " x " << b << " asked once";
+        ASSERT_TRUE(s.WaitForScreen("GESCHAFFT"));
+        s.program.Key("Return");
+        ASSERT_TRUE(s.WaitForScreen("MEIN EINMALEINS"));
+        // The text view: the product in the fact's row and column (row a,
+        // column b, 4 cells each from column 16 on 80, the header on row 3).
+        const auto gridColumn = [](int factor) { return 16 + 4 * (factor + 1); };
+        const std::vector<std::string> rows = s.Rows();
+        for (const auto& [row, column] : {std::pair{a, b}, std::pair{b, a}}) {
+            const std::vector<std::string> cells = CellsOf(rows.at(4 + static_cast<size_t>(row)));
+            std::string shown;
+            for (int x = gridColumn(column); x < gridColumn(column) + 3; ++x)
+                shown += cells.at(static_cast<size_t>(x));
+            EXPECT_EQ(shown, cell) << s.Screen();
+        }
+        EXPECT_NE(s.Screen().find("fl\xC3\xBCssig"), std::string::npos) << s.Screen();
+        // Its state by its colour in the window: falsch 4, flüssig 2.
+        const Rgb ink = palette[again ? 4 : 2];
+        const Screenshot shot = CaptureUntil(s, [&](const Screenshot& picture) {
+            return LookOfCells(picture, kColumns, kRows, gridColumn(b), 4 + a, 3).ink == ink;
+        });
+        for (const auto& [row, column] : {std::pair{a, b}, std::pair{b, a}}) {
+            const CellLook look =
+                LookOfCells(shot, kColumns, kRows, gridColumn(column), 4 + row, 3);
+            EXPECT_EQ(look.ink, ink);
+            EXPECT_EQ(look.background, palette[0]);
+        }
+        s.program.Key("Escape");
+        ASSERT_TRUE(s.WaitForMenu());
+    }
+    EXPECT_EQ(s.LeaveByMenu(), 0) << s.program.Stderr();
+    // Three days of lines, the round's own among them; no grade for a round.
+    const std::string protocol = Protocol(s);
+    EXPECT_EQ(std::count(protocol.begin(), protocol.end(), '\n'), 3) << protocol;
+    EXPECT_NE(protocol.find("\"Meine Fehler ueben\" "), std::string::npos) << protocol;
+    EXPECT_EQ(s.Setting("HIGHSCORE_ANNA", "MEINE FEHLER UEBEN_GRADE"), "<none>");
+    // Three practice days in her record: wrong on the second put the fact in
+    // box 1, right on the third, a day later, moved it on to box 2 (on one
+    // day only its first answer would have counted).
+    TaskRecord record;
+    ASSERT_TRUE(ReadTaskRecord(s.dir.path + "Tasks/ANNA.txt", record));
+    EXPECT_EQ(record.skipped, 0);
+    FactBook book = MakeFactBook(60);
+    for (const TaskLine& line : record.lines) AddTaskLine(book, line);
+    const FactRecord& fact = book.facts[static_cast<size_t>(FactIndex({FactFamily::kTimes, a, b}))];
+    EXPECT_EQ(fact.box, 2);
+    EXPECT_EQ(StateOf(fact), FactState::kFluessig);
 }
