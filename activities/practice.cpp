@@ -33,6 +33,8 @@ const char* const kNoRecordText =
     "Rechne erst ein paar Uebungen zu Ende!";
 const char* const kNothingText = "Super! Fuer heute hast Du alles geuebt.\n\nKomm morgen wieder!";
 const char* const kNotStoredText = "Die Aufgaben konnten nicht gespeichert werden!";
+// A fact's signs on the screen, for FactText: "7 \xF9 8", "12 + 5", "14 - 6".
+constexpr FactSigns kScreenSigns = {" \xF9 ", " + ", " - "};
 
 // Her facts as her record tells them, the lines in file order.
 FactBook ReadFactBook() {
@@ -129,13 +131,6 @@ void DrawGridPage(const FactBook& book, const GridPage& page, int number, int pa
 }
 }  // namespace
 
-std::string FactText(const Fact& fact) {
-    const char* sign = fact.family == FactFamily::kTimes  ? " \xF9 "
-                       : fact.family == FactFamily::kPlus ? " + "
-                                                          : " - ";
-    return std::to_string(fact.a) + sign + std::to_string(fact.b);
-}
-
 std::string PracticeSummary(int tasks, int fluent, const std::vector<Fact>& movedUp) {
     std::string text = "Du hast " + std::to_string(tasks) +
                        (tasks == 1 ? " Aufgabe" : " Aufgaben") + " gerechnet,\n" +
@@ -145,7 +140,7 @@ std::string PracticeSummary(int tasks, int fluent, const std::vector<Fact>& move
     const size_t shown = std::min<size_t>(movedUp.size(), 5);
     for (size_t i = 0; i < shown; ++i) {
         if (i > 0) text += ", ";
-        text += FactText(movedUp[i]);
+        text += FactText(movedUp[i], kScreenSigns);
     }
     return text;
 }

@@ -21,6 +21,3 @@ void ShowFactGrids(const FactBook& book);
 // them "blitzschnell", and the facts that moved up a box today (the first
 // five are named).
 std::string PracticeSummary(int tasks, int fluent, const std::vector<Fact>& movedUp);
-
-// A fact as the screen shows it: "7 \xF9 8", "12 + 5", "14 - 6".
-std::string FactText(const Fact& fact);

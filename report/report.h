@@ -144,5 +144,5 @@ std::string ReportCsv(const std::vector<PlayerReport>& players);
 // row per player and asked fact ("7 x 8", the smaller factor first; "14 - 6")
 // by the rules of ReportCsv.
 std::string ReportFactsCsv(const std::vector<PlayerReport>& players);
-// "7 · 8", "3 + 4", "14 − 6" (UTF-8), smaller factor or addend first.
-std::string FactText(const Fact& fact);
+// A fact's signs on the page (UTF-8), for FactText: "7 · 8", "14 − 6".
+constexpr FactSigns kPageSigns = {" \xC2\xB7 ", " + ", " \xE2\x88\x92 "};

@@ -41,12 +41,3 @@ void SummariseFacts(const FactBook& book, PlayerFacts& facts) {
         [](const FrequentWrong& a, const FrequentWrong& b) { return a.count > b.count; });
     if (facts.wrong.size() > kShownWrongAnswers) facts.wrong.resize(kShownWrongAnswers);
 }
-
-std::string FactText(const Fact& fact) {
-    const char* sign = fact.family == FactFamily::kTimes  ? " \xC2\xB7 "
-                       : fact.family == FactFamily::kPlus ? " + "
-                                                          : " \xE2\x88\x92 ";
-    std::string text = std::to_string(fact.a);
-    Add(text, {sign, std::to_string(fact.b)});
-    return text;
-}

@@ -8,14 +8,7 @@
 
 namespace {
 // "7 x 8", "3 + 4", "14 - 6": what the task record writes, with blanks.
-std::string PlainFactText(const Fact& fact) {
-    const char* sign = fact.family == FactFamily::kTimes  ? " x "
-                       : fact.family == FactFamily::kPlus ? " + "
-                                                          : " - ";
-    std::string text = std::to_string(fact.a);
-    Add(text, {sign, std::to_string(fact.b)});
-    return text;
-}
+constexpr FactSigns kPlainSigns = {" x ", " + ", " - "};
 }  // namespace
 
 std::string ReportFactsCsv(const std::vector<PlayerReport>& players) {
@@ -30,7 +23,7 @@ std::string ReportFactsCsv(const std::vector<PlayerReport>& players) {
             AppendCsvField(csv, player.folder);
             csv += ';';
             // "3 + 4" and "14 - 6" start with a digit: no formula to guard.
-            AppendCsvField(csv, PlainFactText(FactAt(static_cast<int32_t>(index))));
+            AppendCsvField(csv, FactText(FactAt(static_cast<int32_t>(index)), kPlainSigns));
             Add(csv, {";", FactStateName(tally.state), ";", std::to_string(tally.asked), ";",
                       std::to_string(tally.right), ";",
                       tally.medianMs >= 0 ? std::to_string(tally.medianMs) : "", ";",

@@ -60,10 +60,10 @@ std::string FamilyLine(const PlayerFacts& facts, FactFamily family) {
 // "7 · 8 und 8 · 7 (sicher): 12-mal gefragt, 9-mal richtig, Median 3,4 s,
 // zuletzt 15.12.2026"
 std::string CellTitle(const Fact& fact, const FactTally& tally) {
-    std::string title = FactText(fact);
+    std::string title = FactText(fact, kPageSigns);
     if (fact.family != FactFamily::kMinus && fact.a != fact.b) {
         title += " und ";
-        title += FactText({fact.family, fact.b, fact.a});
+        title += FactText({fact.family, fact.b, fact.a}, kPageSigns);
     }
     Add(title, {" (", FactStateName(tally.state), ")"});
     if (tally.asked == 0) return title + ": noch nie gefragt";
@@ -173,8 +173,8 @@ void AppendFacts(std::string& html, const PlayerReport& player, const ReportPage
         html += "<p>H&auml;ufigste Fehler: ";
         for (size_t i = 0; i < facts.wrong.size(); ++i) {
             const FrequentWrong& wrong = facts.wrong[i];
-            Add(html, {i > 0 ? "; " : "", FactText(wrong.fact), " = ", std::to_string(wrong.typed),
-                       ", ", std::to_string(wrong.count), "-mal"});
+            Add(html, {i > 0 ? "; " : "", FactText(wrong.fact, kPageSigns), " = ",
+                       std::to_string(wrong.typed), ", ", std::to_string(wrong.count), "-mal"});
         }
         html += "</p>";
     }

@@ -243,14 +243,17 @@ std::string ProtocolEntryText(const ProtocolEntry& entry) {
     return std::string();
 }
 
-bool ParseProtocolLine(std::string_view line, ProtocolLine& parsed) {
+bool TakeOneLine(std::string_view& line) {
     if (line.ends_with("\r\n")) {
         line.remove_suffix(2);
     } else if (line.ends_with('\n') || line.ends_with('\r')) {
         line.remove_suffix(1);
     }
-    // Whatever still holds a line break is more than one line.
-    if (line.find_first_of("\r\n") != std::string_view::npos) return false;
+    return line.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool ParseProtocolLine(std::string_view line, ProtocolLine& parsed) {
+    if (!TakeOneLine(line)) return false;
     Reader reader{line};
     return ReadTimeStamp(reader, parsed.time) && reader.Take(" ") &&
            ReadEntry(reader.rest, parsed.entry);

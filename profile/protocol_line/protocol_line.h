@@ -20,6 +20,9 @@ std::string JournalTimeStamp(const std::tm& time);
 bool ParseJournalTimeStamp(std::string_view text, std::tm& time);
 // A journal line without its line end.
 std::string JournalLine(std::time_t moment, std::string_view entry);
+// Drops `line`'s line end (LF, CR LF or CR), if any; false when a line
+// break is still inside, which makes it more than one line.
+bool TakeOneLine(std::string_view& line);
 
 enum class ProtocolKind {
     Run,         // a drill or game run, finished or aborted

@@ -91,14 +91,7 @@ std::string TaskLineText(const TaskLine& line) {
 }
 
 bool ParseTaskLine(std::string_view line, TaskLine& parsed) {
-    if (line.ends_with("\r\n")) {
-        line.remove_suffix(2);
-    } else if (line.ends_with('\n') || line.ends_with('\r')) {
-        line.remove_suffix(1);
-    }
-    // Whatever still holds a line break is more than one line.
-    if (line.find_first_of("\r\n") != std::string_view::npos) return false;
-    if (line.size() < kTimeStampLength + 2) return false;
+    if (!TakeOneLine(line) || line.size() < kTimeStampLength + 2) return false;
     TaskLine read;
     if (!ParseJournalTimeStamp(line.substr(0, kTimeStampLength), read.time)) return false;
     std::string_view rest = line.substr(kTimeStampLength);

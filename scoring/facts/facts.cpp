@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -228,6 +229,13 @@ int FactStateColour(FactState state) {
             return 8;
     }
     return 8;
+}
+
+std::string FactText(const Fact& fact, const FactSigns& signs) {
+    const char* sign = fact.family == FactFamily::kTimes  ? signs.times
+                       : fact.family == FactFamily::kPlus ? signs.plus
+                                                          : signs.minus;
+    return std::to_string(fact.a) + sign + std::to_string(fact.b);
 }
 
 const char* FactStateName(FactState state) {

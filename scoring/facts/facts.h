@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "task_line.h"
@@ -47,6 +48,15 @@ bool FactOfTask(const TaskLine& line, Fact& fact);
 int32_t FactAnswer(const Fact& fact);
 // x0, x1, x10, +0, a-a, a-0: what her typing speed is measured on.
 bool IsTrivialFact(const Fact& fact);
+// The signs between a fact's two numbers, with the blanks around them.
+struct FactSigns {
+    const char* times;
+    const char* plus;
+    const char* minus;
+};
+// "7 x 8", "12 + 5", "14 - 6" with `signs` (the screen, the report page and
+// its CSV each have their own), the smaller factor or addend first.
+std::string FactText(const Fact& fact, const FactSigns& signs);
 
 // How one answer was judged against her threshold. kUntimed: right, but the
 // line has no time (MS "-", after an abort question): it counts as asked and

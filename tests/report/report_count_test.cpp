@@ -347,8 +347,9 @@ TEST(CountTaskRecord, SicherAfterItsBoxesAndTheMostFrequentMistakesFirst) {
     EXPECT_EQ(facts.facts[static_cast<size_t>(FactIndex({FactFamily::kTimes, 2, 3}))].state,
               FactState::kSicher);
     ASSERT_EQ(facts.wrong.size(), 3u);
-    EXPECT_EQ(FactText(facts.wrong[0].fact) + " = " + std::to_string(facts.wrong[0].typed),
-              "7 \xC2\xB7 8 = 54");
+    EXPECT_EQ(
+        FactText(facts.wrong[0].fact, kPageSigns) + " = " + std::to_string(facts.wrong[0].typed),
+        "7 \xC2\xB7 8 = 54");
     EXPECT_EQ(facts.wrong[0].count, 3);
     EXPECT_EQ(facts.wrong[1].count, 2);
     EXPECT_EQ(facts.wrong[2].count, 1);
