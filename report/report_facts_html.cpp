@@ -154,15 +154,9 @@ void AppendFacts(std::string& html, const PlayerReport& player, const ReportPage
     }
     if (!facts.recorded || facts.facts.empty()) return;
     html += "<h3>Rechenfakten</h3>";
-    if (facts.unreadableLines > 0) {
-        html += "<p class=\"warn\">Nicht lesbare Zeilen in den Aufgaben: " +
-                std::to_string(facts.unreadableLines) + "</p>";
-    }
-    if (facts.cut) {
-        html +=
-            "<p class=\"warn\">Die Aufgaben sind sehr viele: gelesen wurden nur die "
-            "neuesten.</p>";
-    }
+    AppendReadWarnings(html, facts.unreadableLines,
+                       "Nicht lesbare Zeilen in den Aufgaben: ", facts.cut,
+                       "Die Aufgaben sind sehr viele: gelesen wurden nur die neuesten.");
     html += "<ul class=\"facts\">";
     for (const FactFamily family : {FactFamily::kTimes, FactFamily::kPlus, FactFamily::kMinus}) {
         if (family != FactFamily::kTimes && !facts.practised[static_cast<size_t>(family)]) continue;

@@ -283,15 +283,9 @@ void AppendPlayer(std::string& html, const std::vector<PlayerReport>& players, s
          " abgebrochen, ", TenthsText(minuteTenths), " Minuten ge&uuml;bt; zuletzt am ",
          LastPlayed(player), ". In den letzten 7 Tagen ", std::to_string(player.runsLast7Days),
          ", in den letzten 30 Tagen ", Counted(player.runsLast30Days, "Runde", "Runden"), ".</p>"});
-    if (player.unreadableLines > 0) {
-        html += "<p class=\"warn\">Nicht lesbare Zeilen im Protokoll: " +
-                std::to_string(player.unreadableLines) + "</p>";
-    }
-    if (player.cut) {
-        html +=
-            "<p class=\"warn\">Das Protokoll ist sehr lang: gelesen wurden nur seine "
-            "neuesten Eintr&auml;ge.</p>";
-    }
+    AppendReadWarnings(
+        html, player.unreadableLines, "Nicht lesbare Zeilen im Protokoll: ", player.cut,
+        "Das Protokoll ist sehr lang: gelesen wurden nur seine neuesten Eintr&auml;ge.");
     if (!changes.empty()) AppendNameChanges(html, changes);
     html += "<div class=\"charts\"><figure><figcaption>Gespielt pro Woche</figcaption>";
     AppendWeekChart(html, player, page.today);

@@ -70,6 +70,14 @@ std::string ValidUtf8(std::string_view text) {
     return valid;
 }
 
+void AppendReadWarnings(std::string& html, int unreadable, std::string_view linesText, bool cut,
+                        std::string_view cutText) {
+    if (unreadable > 0) {
+        Add(html, {"<p class=\"warn\">", linesText, std::to_string(unreadable), "</p>"});
+    }
+    if (cut) Add(html, {"<p class=\"warn\">", cutText, "</p>"});
+}
+
 std::string HtmlText(std::string_view text) {
     std::string html;
     for (const char c : ValidUtf8(text)) {

@@ -30,6 +30,11 @@ std::string ValidUtf8(std::string_view text);
 // control byte but tab and line feed as U+FFFD, so nothing a file holds can
 // become markup.
 std::string HtmlText(std::string_view text);
+// The page's warnings about what of a file was not read: with `unreadable`
+// lines `linesText` and their count, with `cut` `cutText`; nothing when
+// all was read.
+void AppendReadWarnings(std::string& html, int unreadable, std::string_view linesText, bool cut,
+                        std::string_view cutText);
 
 // One field of a CSV row as spreadsheets read it: UTF-8; quoted, its quotes
 // doubled, when it holds ";", a quote or a line end; and with a "'" in front
