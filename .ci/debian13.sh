@@ -37,11 +37,15 @@ mirror=${mirror%/}
 security=${mirror%/debian}/debian-security
 
 timings=()
+# step NAME COMMAND...: runs and times one step. The command runs as a job of
+# its own so that set -e holds inside it: called as the left side of '||',
+# a function would go on after a failing command.
 step() {
   local name=$1 start=$SECONDS result=0
   shift
   echo "== debian13: $name"
-  "$@" || result=$?
+  "$@" &
+  wait $! || result=$?
   timings+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
   [ $result -eq 0 ] || echo "== debian13: $name failed ($result)" >&2
   return $result
@@ -95,15 +99,18 @@ EOF
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   in_chroot root apt-get update -q
   in_chroot root apt-get dist-upgrade -y -q
-  # The project's own list: what the tests, the lint and the package need.
+  # The project's own list: what the tests, the lint and the package need
+  # (its build packages are read from debian/control).
   rm -rf "$root/tmp/numbolix-deps"
-  mkdir -p "$root/tmp/numbolix-deps"
+  mkdir -p "$root/tmp/numbolix-deps/debian"
   cp -r tools "$root/tmp/numbolix-deps/"
+  cp debian/control "$root/tmp/numbolix-deps/debian/"
   in_chroot root /tmp/numbolix-deps/tools/install-deps.sh
   in_chroot root apt-get clean
 }
 
-# A fresh clone of this checkout's HEAD, owned by the user.
+# A fresh clone of this checkout's HEAD, owned by the user; the package of
+# an earlier run is removed, so that only this run's can reach the menu.
 clone() {
   local commit
   commit=$(git rev-parse HEAD)
@@ -111,6 +118,7 @@ clone() {
   git clone -q --no-hardlinks "$PWD" "$root$home/numbolix"
   git -C "$root$home/numbolix" checkout -q --detach "$commit"
   in_chroot root chown -R "$user:$user" "$home/numbolix"
+  in_chroot root dpkg --purge numbolix
 }
 
 # The installed trainer for the child "ci": its menu reached (read from the
@@ -150,10 +158,15 @@ step "chroot $suite ($root)" prepare
 [ "$stage" = prepare ] && exit 0
 
 status=0
-step "clone" clone
-step "test command" in_chroot "$user" sh -c "cd numbolix && tools/test.sh" || status=1
-step "lint" in_chroot "$user" sh -c "cd numbolix && tools/lint.sh build-asan" || status=1
-step "package" in_chroot "$user" sh -c "cd numbolix && tools/package.sh" || status=1
-step "install" in_chroot root sh -c "apt-get install -y -q $home/numbolix_*.deb" || status=1
-step "trainer to its menu" smoke || status=1
+step "clone" clone || exit 1
+# The user's commands start in their home (chroot leaves them in /).
+step "test command" in_chroot "$user" sh -c 'cd "$HOME/numbolix" && tools/test.sh' || status=1
+step "lint" in_chroot "$user" sh -c 'cd "$HOME/numbolix" && tools/lint.sh build-asan' || status=1
+step "package" in_chroot "$user" sh -c 'cd "$HOME/numbolix" && tools/package.sh' || status=1
+deb=$home/numbolix_$(dpkg-parsechangelog -S Version)_$(in_chroot root dpkg --print-architecture).deb
+if step "install" in_chroot root apt-get install -y -q "$deb"; then
+  step "trainer to its menu" smoke || status=1
+else
+  status=1
+fi
 exit $status

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,7 @@
 
 namespace {
 
-enum class FileState { Read, Missing, Failed, TooLarge };
+enum class FileState : std::uint8_t { Read, Missing, Failed, TooLarge };
 
 struct Snapshot {
     std::string path;

@@ -27,7 +27,15 @@ struct Tape {
 };
 
 // How one operand is drawn, and every value it can take.
-enum class Pattern { kD, kTens9, kTens10, kFifteenOrFive, kTenOrFive, kSign, kFixed };
+enum class Pattern : std::uint8_t {
+    kD,
+    kTens9,
+    kTens10,
+    kFifteenOrFive,
+    kTenOrFive,
+    kSign,
+    kFixed
+};
 struct Operand {
     Pattern pattern;
     int n = 0;  // d(n), or the fixed value
@@ -118,7 +126,7 @@ int PlusMinusResult(const Ops& o) {
 }
 
 // How a case remembers the previous task: not at all, the pair, the first factor.
-enum class Memory { kNone, kPair, kFirst };
+enum class Memory : std::uint8_t { kNone, kPair, kFirst };
 
 struct RuleCase {
     const char* name;
@@ -255,6 +263,7 @@ std::string CaseName(const RuleCase& rule, size_t index) {
 std::map<std::string, int> AllTasks(const RuleCase& rule) {
     std::map<std::string, int> tasks;
     std::vector<std::vector<int>> values;
+    values.reserve(rule.draws.size());
     for (const Operand& operand : rule.draws) values.push_back(ValuesOf(operand));
     Ops ops(values.size());
     std::function<void(size_t)> walk = [&](size_t i) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -82,7 +83,15 @@ TEST(Program, ImpossibleSettingsShowTheirMessageAndEndWithTheirCode) {
 }
 
 TEST(Program, MessageBoxWaitsAndClosesByEveryWayOffered) {
-    enum class Close { kReturn, kKeypadEnter, kEscape, kClickOk, kWindowManager, kTerm, kInt };
+    enum class Close : std::uint8_t {
+        kReturn,
+        kKeypadEnter,
+        kEscape,
+        kClickOk,
+        kWindowManager,
+        kTerm,
+        kInt
+    };
     for (Close how : {Close::kReturn, Close::kKeypadEnter, Close::kEscape, Close::kClickOk,
                       Close::kWindowManager, Close::kTerm, Close::kInt}) {
         SCOPED_TRACE(static_cast<int>(how));

@@ -85,8 +85,9 @@ std::vector<std::string> ExecWords(const std::string& value) {
             const char next = value[++i];
             text += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next;
         } else if (value[i] == '%') {
-            if (i + 1 == value.size() || value[++i] != '%') return {};
+            if (i + 1 == value.size() || value[i + 1] != '%') return {};
             text += '%';
+            ++i;
         } else {
             text += value[i];
         }

@@ -62,7 +62,8 @@ TEST(AppendJournalLine, StampBlankTextAndLineFeedAppended) {
         "alt\n(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d) In das Tagebuch geschrieben\n"
         "(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)    \n";
     const std::optional<MatchGroups> match = WholeMatchGroups(text, shape);
-    ASSERT_TRUE(match.has_value()) << text;
+    // FAIL's return, unlike ASSERT_TRUE's, is one clang-tidy sees before the access.
+    if (!match) FAIL() << text;
     // The stamp is the moment of writing.
     const std::string& stamp = (*match)[1];
     EXPECT_TRUE(stamp == JournalTimeStamp(before) || stamp == JournalTimeStamp(after));

@@ -135,10 +135,7 @@ TEST(IniText, FindsTheValueOfTheFirstMatchingKey) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.content)));
         const IniText text = ParseIniText(c.content);
         const std::optional<std::string_view> found = FindIniValue(text, c.section, c.key);
-        ASSERT_EQ(found.has_value(), c.value.has_value());
-        if (found) {
-            EXPECT_EQ(*found, *c.value);
-        }
+        EXPECT_EQ(found, c.value);
     }
 }
 

@@ -76,6 +76,7 @@ void OnFrame() {
         return;
     }
     // A copy: a step may put steps of its own before the rest.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const UiStep step = script[next];
     if (step.ready) {
         RunWait(step.ready, step.awaited);

@@ -61,6 +61,7 @@ protected:
 
 TEST_P(FonWriterTest, EveryFaceReadsBackPixelForPixel) {
     std::vector<FonFace> faces;
+    faces.reserve(GetParam().faces.size());
     for (size_t i = 0; i < GetParam().faces.size(); ++i) {
         faces.push_back(PatternFace("Probe" + std::to_string(i), GetParam().faces[i]));
     }
