@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -76,11 +77,11 @@ bool ReadOptions(int argc, char** argv, Options& options) {
 
 std::string Absolute(const std::string& path) {
     if (path.starts_with('/')) return path;
-    char* here = getcwd(nullptr, 0);
-    if (here == nullptr) return path;
-    std::string absolute = std::string(here) + "/" + path;
-    free(here);
-    return absolute;
+    // A working folder deeper than PATH_MAX keeps the relative path, which
+    // xdg-open, started there, still finds.
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return path;
+    return std::string(here) + "/" + path;
 }
 
 // The default browser through xdg-open, the path handed over as it is: no
