@@ -3,15 +3,18 @@
 # Licensed under the GNU GPL version 3 or later.
 # CI on Debian 13 (trixie) from a Debian 12 machine, as root:
 #   .ci/debian13.sh            every stage below
+#   .ci/debian13.sh no-lint    all but the lint, as .ci/run calls it: with
+#                              13's lint too (some 7 minutes), .ci/run would
+#                              come too close to its 45 minutes on two cores
 #   .ci/debian13.sh prepare    only make or update the chroot
 # The chroot is made by debootstrap from the Debian archive this machine's
 # apt uses and kept between runs at a fixed path outside the checkout
 # (NUMBOLIX_CI_CHROOT, default /var/cache/numbolix-ci/trixie); each run
 # brings it up to date. In it, from a fresh clone of this checkout's HEAD and
-# as an ordinary user: the test command and the package build; then, as
-# root, the package installed; then, as the user again, the installed
-# trainer started under Xvfb to its menu and ended there with 0. Each stage
-# is timed.
+# as an ordinary user: the test command, the lint and the package build;
+# then, as root, the package installed; then, as the user again, the
+# installed trainer started under Xvfb to its menu and ended there with 0.
+# Each stage is timed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -150,6 +153,13 @@ smoke() {
 }
 
 stage=${1:-all}
+case "$stage" in
+  all | no-lint | prepare) ;;
+  *)
+    echo "usage: $0 [all|no-lint|prepare]" >&2
+    exit 2
+    ;;
+esac
 # One run at a time on the chroot.
 mkdir -p "$(dirname "$root")"
 exec 9>"$root.lock"
@@ -161,7 +171,9 @@ status=0
 step "clone" clone || exit 1
 # The user's commands start in their home (chroot leaves them in /).
 step "test command" in_chroot "$user" sh -c 'cd "$HOME/numbolix" && tools/test.sh' || status=1
-step "lint" in_chroot "$user" sh -c 'cd "$HOME/numbolix" && tools/lint.sh build-asan' || status=1
+if [ "$stage" = all ]; then
+  step "lint" in_chroot "$user" sh -c 'cd "$HOME/numbolix" && tools/lint.sh build-asan' || status=1
+fi
 step "package" in_chroot "$user" sh -c 'cd "$HOME/numbolix" && tools/package.sh' || status=1
 deb=$home/numbolix_$(dpkg-parsechangelog -S Version)_$(in_chroot root dpkg --print-architecture).deb
 if step "install" in_chroot root apt-get install -y -q "$deb"; then
