@@ -123,6 +123,10 @@ struct Screen {
     }
 };
 
+// Debian 13's Mesa keeps its shader cache in HOME/.cache, written past the
+// recorder: the driver's files, not ours, kept out of the recorded home.
+constexpr const char* kNoShaderCache = "MESA_SHADER_CACHE_DISABLE=true";
+
 // A program folder of its own, or an install with a new account's HOME.
 enum class Layout { kPortable, kInstall };
 
@@ -165,6 +169,7 @@ struct Stage {
             std::string("LD_PRELOAD=") + POWER_CUT_RECORDER,
             // The recorder is no sanitizer runtime; nor is this check about leaks.
             "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+            kNoShaderCache,
         };
         if (plant) environment.push_back(std::string("NUMBOLIX_POWERCUT_PLANT=") + plant);
         if (layout == Layout::kInstall) {
@@ -265,7 +270,7 @@ std::string StartOn(const Tree& tree, Layout layout) {
     }
     WriteTree(tree, stage.root);
     XServer x;
-    std::vector<std::string> environment = {"NUMBOLIX_SCREEN_DUMP=" + stage.dump};
+    std::vector<std::string> environment = {"NUMBOLIX_SCREEN_DUMP=" + stage.dump, kNoShaderCache};
     if (layout == Layout::kInstall) {
         environment.push_back("HOME=" + stage.root + "home");
         environment.push_back("XDG_DATA_HOME=");
