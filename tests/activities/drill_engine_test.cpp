@@ -545,6 +545,7 @@ TEST_F(DrillScreens, TheScreensAreTheSameWhetherTheRecordIsWrittenOrNot) {
         const DrillOutcome outcome = Play("Minus bis 100 einfach", 21);
         EXPECT_EQ(outcome.correctCount, 15);
         std::vector<std::string> screens;
+        screens.reserve(driver.asks.size());
         for (const Ask& ask : driver.asks) screens.push_back(bytes(ask.screen));
         if (firstScreens.empty()) {
             firstScreens = screens;
