@@ -45,6 +45,7 @@ TaskLine Task(const std::string& expression, int answer, int typed, int millisec
 
 std::vector<std::string> Expressions(const TaskRecord& record) {
     std::vector<std::string> expressions;
+    expressions.reserve(record.lines.size());
     for (const TaskLine& line : record.lines) expressions.push_back(line.expression);
     return expressions;
 }

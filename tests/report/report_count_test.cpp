@@ -152,6 +152,7 @@ TEST(CountProtocol, ActivitiesInMenuOrderUnknownOnesLastByName) {
         "01.12.2026 10:00:00 \"Alfabet\" 1.0 Minuten gespielt (Note 1, 100.0%)\n"
         "01.12.2026 10:00:00 \"Plus bis 100 einfach\" 1.0 Minuten gespielt (Note 1, 100.0%)\n");
     std::vector<std::string> order;
+    order.reserve(player.activities.size());
     for (const ActivityTally& tally : player.activities) order.push_back(tally.activity);
     EXPECT_EQ(order, (std::vector<std::string>{"Alfabet", "Plus bis 100 einfach", "Malnehmen mit 9",
                                                "Basteln", "Zaubern"}));
