@@ -10,7 +10,7 @@
 #include "base.h"
 #include "evaluation.h"
 #include "glyphbox.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "score_store.h"
 #include "vidl.h"
 #include "widgets.h"

@@ -11,7 +11,7 @@
 #include "drills.h"
 #include "glyphbox.h"
 #include "journals.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "vidl.h"
 #include "widgets.h"
 

@@ -9,7 +9,7 @@
 
 #include "base.h"
 #include "glyphbox.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "vidl.h"
 #include "widgets.h"
 

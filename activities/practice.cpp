@@ -15,7 +15,7 @@
 #include "drills.h"
 #include "glyphbox.h"
 #include "journals.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "practice_plan.h"
 #include "profile.h"
 #include "settings.h"

@@ -6,6 +6,7 @@
 
 #include "glyphbox.h"
 #include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "settings.h"
 #include "vidl.h"

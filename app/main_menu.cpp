@@ -5,7 +5,7 @@
 #include "base.h"
 #include "glyphbox.h"
 #include "menu_entries.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "practice_plan.h"
 #include "profile.h"
 #include "score_store.h"

@@ -7,7 +7,7 @@
 #include "drills.h"
 #include "journals.h"
 #include "noise_maker.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "practice.h"
 #include "practice_plan.h"
 #include "profile.h"

@@ -7,7 +7,7 @@
 
 #include "console_state.h"
 #include "glyphbox.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "vidl.h"
 
 ConsoleState console;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "glyphbox.h"
-#include "platform.h"
+#include "platform_files.h"
 
 PaletteEntry Palette[16];
 

@@ -38,8 +38,8 @@ if(NUMBOLIX_REMADE_DATA)
 endif()
 # A settings file that an earlier install put beside the program keeps that
 # install as it was (settings and journals beside the program).
-if(EXISTS "${root}/lib/numbolix/Numbolix.ini")
-    message(STATUS "Keeping the settings beside the program: ${root}/lib/numbolix/Numbolix.ini")
+if(EXISTS "${root}/lib/numbolix/${NUMBOLIX_SETTINGS_FILE_NAME}")
+    message(STATUS "Keeping the settings beside the program: ${root}/lib/numbolix/${NUMBOLIX_SETTINGS_FILE_NAME}")
 endif()
 
 # Relative, so the whole prefix may move.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base.h"
-#include "platform.h"
+#include "platform_files.h"
 
 namespace {
 // The order of names as the Windows file system lists them: without regard to

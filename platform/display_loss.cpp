@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform.h"
+#include "platform_files.h"
 
 namespace {
 int displayLostStatus = 1;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
+#include "platform_files.h"
 
 namespace {
 // Appended in place: a string's insert of a range would build a copy of the

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Licensed under the GNU GPL version 3 or later.
-#include "platform.h"
+#include "platform_files.h"
 
 #include <unistd.h>
 

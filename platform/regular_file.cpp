@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform.h"
+#include "platform_files.h"
 
 bool Platform_ReadRegularFile(const std::string& path, size_t maxBytes,
                               std::vector<unsigned char>& bytes) {

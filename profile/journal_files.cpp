@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "journals.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "task_record.h"
 

@@ -2,8 +2,9 @@
 // Licensed under the GNU GPL version 3 or later.
 #include "journals.h"
 
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
+#include "vidl.h"
 #include "widgets.h"
 
 namespace {

@@ -10,9 +10,10 @@
 #include "glyphbox.h"
 #include "journals.h"
 #include "password.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "protocol_line.h"
 #include "settings.h"
+#include "vidl.h"
 #include "widgets.h"
 
 SoundBank ComputerVoiceBank;

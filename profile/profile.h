@@ -6,16 +6,17 @@
 
 #include <string>
 
-#include "vidl.h"
+// vidl.h defines it; the name alone keeps SDL out of every includer.
+struct SoundBank;
 
 extern std::string PlayerName;  // empty until set; never empty after InitPlayerProfile
 // Loaded on a helper thread that InitPlayerProfile starts; read or free it
 // only after WaitForComputerVoice. Freed by App_Quit.
 extern SoundBank ComputerVoiceBank;
 
-// Seeds the random source, counts the start, finds or asks the name and loads
-// starts loading the computer voice. Returns early, with PlayerName possibly empty, when the
-// window was closed at the name box.
+// Seeds the random source, counts the start, finds or asks the name and
+// starts loading the computer voice. Returns early, with PlayerName possibly
+// empty, when the window was closed at the name box.
 void InitPlayerProfile();
 
 // Returns once the computer voice that InitPlayerProfile started loading is

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
+#include "platform_files.h"
 #include "report.h"
 #include "report_files.h"
 

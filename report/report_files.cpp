@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ini_text.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "report_text.h"
 #include "score_store.h"
 #include "settings.h"

@@ -11,7 +11,7 @@
 
 #include "base.h"
 #include "journals.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "protocol_line.h"
 #include "score_store.h"

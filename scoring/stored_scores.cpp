@@ -2,7 +2,7 @@
 // Licensed under the GNU GPL version 3 or later.
 #include "stored_scores.h"
 
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "score_store.h"
 #include "settings.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ini_text.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "settings.h"
 
 namespace {

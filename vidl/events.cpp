@@ -6,6 +6,7 @@
 
 #include "vidl.h"
 #include "vidl_state.h"
+#include "vidl_testing.h"
 
 int32_t QuitRequested = 0;
 

@@ -21,6 +21,7 @@
 
 #include "vidl.h"
 #include "vidl_state.h"
+#include "vidl_testing.h"
 
 namespace {
 // After an event the pace holds this long: what follows a key (an input

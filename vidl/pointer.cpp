@@ -4,6 +4,7 @@
 
 #include "vidl.h"
 #include "vidl_state.h"
+#include "vidl_testing.h"
 
 // All 32 rows transparent: over the window only the highlighted cell shows
 // where the pointer is.

@@ -28,6 +28,7 @@
 #include "present_path.h"
 #include "vidl.h"
 #include "vidl_state.h"
+#include "vidl_testing.h"
 
 namespace {
 FrameRenderer renderer{};

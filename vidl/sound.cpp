@@ -7,9 +7,10 @@
 #include <mutex>
 #include <vector>
 
-#include "platform.h"
+#include "platform_files.h"
 #include "vidl.h"
 #include "vidl_state.h"
+#include "vidl_testing.h"
 
 namespace {
 

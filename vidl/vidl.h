@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // ---- Video, GL and window set-up --------------------------------------------
 
@@ -59,18 +58,14 @@ void Vidl_ShowFrame();
 // the buffers are never swapped, so the back buffer keeps the picture from
 // one frame to the next. Asked to wait for the retrace, the copy waits for it
 // where the driver can; where only the swap can wait, frames are swapped.
-// Elsewhere each frame swaps the whole window.
-// On 0 forces the swap; the result is 1 while changes alone are shown.
-int Vidl_PresentChangesOnly(int on);
+// Elsewhere each frame swaps the whole window (vidl_testing.h can force that).
+//
 // 1 when the back buffer still holds the last rendered picture, so that a
 // frame need only draw what changed.
 int Vidl_BackBufferKept();
 // A rectangle of the window (pixels, from the top-left) that the frame being
 // rendered drew; the frame shows these and nothing else.
 void Vidl_AddChangedRect(int x, int y, int width, int height);
-// Pixels the last presented frame put on screen (0: none), for tests and
-// measurements.
-int64_t Vidl_LastPresentedArea();
 
 // A waiting screen that has heard nothing for a second, and whose frame has
 // nothing to draw, sleeps between its frames until the window has an event.
@@ -78,32 +73,6 @@ int64_t Vidl_LastPresentedArea();
 // blink phase, a thread that pushes an event) wakes it with this; any thread
 // may call it.
 void Vidl_Wake();
-// How the last paced frame waited, for tests and measurements: for its turn
-// at the pace, or until a key, a button or a close cut that wait short,
-// not at all because it shows fresh input (a new key, a release, a button, a
-// close: such a frame is drawn and shown at once), or asleep until woken or
-// until the longest sleep (250 ms unless set) passed.
-enum class FrameWait { Paced, CutShort, AtOnce, Woken, SleptOut };
-FrameWait Vidl_LastFrameWait();
-// The clock of the pace, the sleep and the sound device's rest, in
-// milliseconds; nullptr (the default) takes SDL_GetTicks. Tests drive it;
-// Vidl_Quit forgets it.
-using ClockFunction = uint32_t (*)();
-void Vidl_SetClock(ClockFunction now);
-// Sets that longest sleep (1 ms to 60 s) until Vidl_Quit; tests lengthen it
-// to tell what woke a screen from what merely ended its sleep.
-void Vidl_SetLongestSleep(int milliseconds);
-
-// Called after every swap of a presented frame. Tests push scripted events
-// through it; nullptr removes it.
-using FrameHook = void (*)();
-void Vidl_SetFrameHook(FrameHook hook);
-
-// While on, every presented frame is read back (before its swap); the last
-// one is kept. Off frees it. ReadFramePixels gives it as RGBA rows from the
-// top, 4 bytes a pixel, width x height; 1 when there is one, else 0.
-void Vidl_CaptureFrames(int on);
-int Vidl_ReadFramePixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
 // Every interactive loop starts and ends with these: UNICODE translation on,
 // queued events dropped, the record marked empty; UNICODE off again.
@@ -171,9 +140,6 @@ int Vidl_SoundThread(void* chunk);
 // asynchronous effects have freed their chunks; Vidl_Quit calls it before it
 // closes the mixer.
 void Vidl_StopSounds();
-// Helper threads of asynchronous effects not yet joined; the next
-// Vidl_PlaySound or Vidl_StopSounds joins those that have finished.
-int Vidl_SoundThreadCount();
 // The sound device closes after 10 s without sound, when no effect's thread
 // lives, on the main thread as it waits for its frames or keys. Playing an
 // effect or loading a bank opens it again, in the format the loaded chunks
@@ -185,8 +151,6 @@ int Vidl_SoundReady();
 // Where every key may bring a sound (a drill, the noise maker) the device
 // stays open from 1 to 0; they nest. 1 opens it when it rests.
 void Vidl_KeepSoundDevice(int on);
-// 1 while the device is open, for tests and measurements.
-int Vidl_SoundDeviceOpen();
 
 // ---- Mouse pointer -----------------------------------------------------------
 
@@ -195,13 +159,5 @@ int Vidl_SoundDeviceOpen();
 using PointerImage = const char* const[37];
 extern const char* const kEmptyPointer[37];
 
-// The two bit planes SDL takes: 4 bytes a row, leftmost pixel in bit 7.
-struct PointerPlanes {
-    uint8_t data[128];
-    uint8_t mask[128];
-    int hotX;
-    int hotY;
-};
-PointerPlanes Vidl_MakePointerPlanes(const char* const image[37]);
 SDL_Cursor* Vidl_MakePointer(const char* const image[37]);
 int Vidl_SetPointer(const char* const image[37]);

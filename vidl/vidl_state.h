@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "vidl.h"
+#include "vidl_testing.h"
 
 struct VidlState {
     SDL_Surface* screen = nullptr;

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "password.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "settings.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform.h"
+#include "platform_files.h"
 
 bool ReadTaskRecordAt(int folder, const std::string& name,
                       const std::function<void(const TaskLine&)>& each, TaskRecord& record,

@@ -9,7 +9,7 @@
 
 #include "alphabet_game.h"
 #include "glyphbox.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "pushed_keys.h"
@@ -18,6 +18,7 @@
 #include "text_match.h"
 #include "ui_driver.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 
 namespace {
 constexpr int kRow = 25;  // the letter row on 80 x 50

@@ -17,7 +17,7 @@
 #include "drills.h"
 #include "glyphbox.h"
 #include "journals.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "pushed_keys.h"

@@ -16,12 +16,12 @@
 
 #include "glyphbox.h"
 #include "noise_maker.h"
-#include "platform.h"
 #include "program_dir.h"
 #include "pushed_keys.h"
 #include "sound_support.h"
 #include "ui_driver.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,6 @@
 #include "facts.h"
 #include "glyphbox.h"
 #include "journals.h"
-#include "platform.h"
 #include "practice.h"
 #include "practice_plan.h"
 #include "profile.h"

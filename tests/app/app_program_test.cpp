@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform.h"
+#include "platform_files.h"
 #include "program_dir.h"
 #include "whole_program.h"
 

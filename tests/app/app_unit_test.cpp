@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "program_dir.h"
 
 namespace fs = std::filesystem;

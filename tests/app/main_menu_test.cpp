@@ -6,7 +6,7 @@
 
 #include "main_menu.h"
 #include "menu_entries.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "ui_driver.h"

@@ -8,10 +8,11 @@
 
 #include "base.h"
 #include "menu_entries.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "ui_driver.h"
+#include "vidl.h"
 
 TEST(MainMenuEntries, ThirtyFourEntriesWithTheScoredOnesFirst) {
     // PRACTICE_MISTAKES=0 gives the menu as it was: entry 22 an empty line.

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "vidl.h"
+#include "vidl_testing.h"
 
 namespace {
 double Now() {

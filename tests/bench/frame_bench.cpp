@@ -18,6 +18,7 @@
 #include "glyphbox.h"
 #include "program_dir.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 
 namespace {
 constexpr int kColumns = 80;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "journals.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "task_record.h"
 

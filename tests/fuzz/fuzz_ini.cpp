@@ -26,7 +26,7 @@
 
 #include "fuzz_support.h"
 #include "ini_text.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "settings.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "fuzz_support.h"
 #include "glyphbox.h"
-#include "platform.h"
+#include "platform_files.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "console_fixture.h"
 #include "glyphbox.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 #include "whole_program.h"
 #include "window_noise.h"
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "platform.h"
+#include "platform_files.h"
 #include "program_dir.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
+#include "platform_files.h"
 #include "program_dir.h"
 
 namespace fs = std::filesystem;

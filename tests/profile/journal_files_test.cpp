@@ -17,7 +17,6 @@
 
 #include "full_disk.h"
 #include "journals.h"
-#include "platform.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "text_match.h"

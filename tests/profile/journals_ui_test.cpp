@@ -12,12 +12,13 @@
 
 #include "full_disk.h"
 #include "journals.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "text_match.h"
 #include "ui_driver.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 #include "widgets.h"
 
 namespace fs = std::filesystem;

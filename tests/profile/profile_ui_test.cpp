@@ -9,7 +9,7 @@
 #include "full_disk.h"
 #include "journals.h"
 #include "password.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "settings.h"

@@ -16,7 +16,7 @@
 
 #include "full_disk.h"
 #include "journals.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "program_dir.h"
 #include "task_record.h"

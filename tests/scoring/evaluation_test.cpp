@@ -13,11 +13,12 @@
 #include "drawn_ahead.h"
 #include "evaluation.h"
 #include "full_disk.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "scoring_driver.h"
 #include "settings.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 
 namespace {
 // The comment that a draw from `seed` picks for `grade` from the classic or

@@ -10,7 +10,7 @@
 
 #include "main_menu.h"
 #include "menu_entries.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "progress_table.h"
 #include "scoring_driver.h"

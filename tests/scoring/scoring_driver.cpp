@@ -8,10 +8,11 @@
 #include <sstream>
 #include <thread>
 
-#include "platform.h"
+#include "platform_files.h"
 #include "sound_support.h"
 #include "text_match.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 
 namespace {
 constexpr int kFrame = 219;

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
 #include "program_dir.h"
 #include "settings.h"
 

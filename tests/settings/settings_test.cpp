@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform.h"
 #include "program_dir.h"
 
 namespace {

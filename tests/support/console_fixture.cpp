@@ -13,6 +13,7 @@
 #include "glyphbox.h"
 #include "ui_driver.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 #include "window_noise.h"
 
 void WriteTestFont(const TempProgramDir& dir) {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform.h"
+#include "platform_files.h"
 
 namespace fs = std::filesystem;
 

@@ -7,6 +7,7 @@
 #include "glyphbox.h"
 #include "pushed_keys.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 #include "window_noise.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "glyphbox.h"
 #include "pushed_keys.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 
 namespace {
 // Events to push after the n-th presented frame (counting from 1): `script`

@@ -21,6 +21,7 @@
 #include "glyphbox.h"
 #include "pushed_keys.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 #include "whole_program.h"
 #include "window_noise.h"
 

@@ -8,6 +8,7 @@
 
 #include "console_fixture.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 
 namespace {
 TEST(Pointer, EmptyPictureHasNoBitsAndItsHotSpotInTheMiddle) {

@@ -10,6 +10,7 @@
 #include "console_fixture.h"
 #include "glyphbox.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 #include "window_noise.h"
 
 namespace {

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "platform_files.h"
 #include "program_dir.h"
 #include "sound_support.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 
 namespace fs = std::filesystem;
 

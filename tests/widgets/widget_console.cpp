@@ -5,6 +5,7 @@
 #include "glyphbox.h"
 #include "pushed_keys.h"
 #include "vidl.h"
+#include "vidl_testing.h"
 
 std::unique_ptr<TempProgramDir> WidgetConsoleTest::programDir;
 

@@ -30,7 +30,7 @@
 
 #include "evaluation.h"
 #include "journals.h"
-#include "platform.h"
+#include "platform_files.h"
 #include "profile.h"
 #include "score_store.h"
 #include "settings.h"

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform_files.h"
+
 namespace power_cut {
 namespace {
 
@@ -103,7 +105,7 @@ struct Model {
     std::map<int, std::string> requiredName;  // its name when last required, for messages
     mutable std::set<size_t> soundJournals;   // journals (path and content) checked sound
 
-    std::string SettingsPath() const { return settings.dataFolder + "Numbolix.ini"; }
+    std::string SettingsPath() const { return settings.dataFolder + kSettingsFileName; }
 
     bool IsJournal(const std::string& path) const {
         if (path.rfind(settings.dataFolder, 0) != 0) return false;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "crash_model.h"
+#include "platform_files.h"
 #include "program_dir.h"
 #include "program_session.h"
 #include "task_record.h"
@@ -147,7 +148,7 @@ struct Stage {
                          fs::copy_options::recursive);
             program = prefix + "lib/numbolix/numbolix";
             fs::copy_file(RuntimeDir() + "/numbolix", program);
-            WriteFile(prefix + "share/numbolix/Numbolix.ini", kWindowedSettings);
+            WriteFile(prefix + "share/numbolix/" + kSettingsFileName, kWindowedSettings);
             root = dir.path + "root/";
             fs::create_directories(root + "home");
         }
@@ -264,9 +265,9 @@ std::string StartOn(const Tree& tree, Layout layout) {
     }
     for (const char* folder : {"Protocols", "Diaries", "Tasks"})
         fs::remove_all(stage.root + folder);
-    if (layout == Layout::kPortable && !tree.count("Numbolix.ini")) {
+    if (layout == Layout::kPortable && !tree.count(kSettingsFileName)) {
         // Without a Numbolix.ini the folder would be no program folder.
-        return "the portable folder lost Numbolix.ini";
+        return std::string("the portable folder lost ") + kSettingsFileName;
     }
     WriteTree(tree, stage.root);
     XServer x;
