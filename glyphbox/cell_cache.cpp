@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -160,15 +161,12 @@ bool WhollyOnPicture(int x, int y) {
 
 // Both cells lie wholly on the picture.
 void CopyCell(int fromX, int fromY, int x, int y) {
+    assert(WhollyOnPicture(fromX, fromY) && WhollyOnPicture(x, y));
     for (int row = 0; row < console.cellHeight; ++row) {
         std::memcpy(PictureRow(y + row) + x, PictureRow(fromY + row) + fromX,
                     static_cast<size_t>(console.cellWidth) * sizeof(uint32_t));
     }
 }
-
-// A part of the picture into the back buffer, through the band texture a
-// band of rows at a time (the picture's rows run from the bottom, as the
-// window's do in GL). Texture, framebuffers and the row length are set by
 
 // Each rectangle a frame shows costs a request to the X server of its own:
 // past this many, the frame shows the one rectangle around them all. A
@@ -182,6 +180,7 @@ class ChangedRects {
 public:
     // Cells come row by row, each row from the left.
     void Add(int column, int row) {
+        assert(row > row_ || (row == row_ && column >= runEnd_));
         if (row == row_ && column == runEnd_) {
             ++runEnd_;
             return;
@@ -296,7 +295,9 @@ void AddCellRects(ChangedSpans& changed, const std::vector<CellRect>& rects,
 // changed: a blink changes the ink of its glyph, not the whole cell.
 class CellBefore {
 public:
+    // (x, y) lies wholly on the picture, here and in Changed.
     void Keep(int x, int y) {
+        assert(WhollyOnPicture(x, y));
         const auto row = static_cast<size_t>(console.cellWidth);
         pixels_.resize(row * static_cast<size_t>(console.cellHeight));
         for (int line = 0; line < console.cellHeight; ++line) {
@@ -306,6 +307,7 @@ public:
     }
     // The rectangle of pixels that differ now (empty when none does).
     Span Changed(int x, int y) const {
+        assert(WhollyOnPicture(x, y) && !pixels_.empty());
         Span changed{console.cellWidth, 0, console.cellHeight, 0};
         const auto row = static_cast<size_t>(console.cellWidth);
         for (int line = 0; line < console.cellHeight; ++line) {
@@ -462,6 +464,7 @@ const uint32_t* FindTile(const DrawnCell& cell) {
 // changed (empty when none did). Comparing before copying finds the change
 // without keeping the old pixels: a blink copies its cells from the tiles.
 Span CopyNoting(const uint32_t* from, ptrdiff_t stride, int x, int y) {
+    assert(WhollyOnPicture(x, y));
     Span changed{console.cellWidth, 0, console.cellHeight, 0};
     const auto row = static_cast<size_t>(console.cellWidth);
     for (int line = 0; line < console.cellHeight; ++line, from += stride) {
@@ -496,6 +499,7 @@ void CopyTile(const uint32_t* tile, int x, int y) {
 }
 
 void KeepTile(const DrawnCell& cell, int x, int y) {
+    assert(WhollyOnPicture(x, y));
     const size_t slot = TileSlot(cell);
     console.tiles.keys[slot] = cell;
     console.tiles.filled[slot] = true;
@@ -539,7 +543,10 @@ bool PrepareCellCache() {
 }
 
 void DrawCellCache(const FrameInputs& inputs, bool whole) {
-    const GridOffset offset = CurrentGridOffset();
+    assert(console.cacheTexture != 0 && console.cacheWidth == inputs.displayWidth &&
+           console.cacheHeight == inputs.displayHeight);
+    assert(whole || console.drawnCells.size() == console.wantedCells.size());
+    const GridOffset offset = GridOffsetOf(inputs);
     if (whole) {
         const uint32_t clear = ClearChannel(inputs.clearColour[0]) |
                                (ClearChannel(inputs.clearColour[1]) << 8) |

@@ -38,7 +38,6 @@ struct FrameInputs {
     uint32_t atlasVersion = 0;
     GLfloat clearColour[4] = {};
     int opacity = 255;
-    bool cellCache = false;
     bool operator==(const FrameInputs&) const = default;
 };
 
@@ -93,6 +92,20 @@ private:
     std::atomic<int> value{0};
 };
 
+// One of the two ways of drawing the cells (render.cpp): the picture kept
+// between frames (cell_cache.cpp), or every cell as quads straight into the
+// back buffer. Chosen at the console's first frame and when a test switches;
+// a frame blended over the back buffer takes the quads whatever was chosen.
+struct DrawingPath {
+    // Makes what the way needs; false where the GL or the window cannot.
+    bool (*prepare)();
+    // console.wantedCells into the back buffer, naming what it drew
+    // (Vidl_AddChangedRect).
+    void (*draw)(const FrameInputs& inputs);
+};
+// Chooses at the first frame, then draws the chosen way.
+extern const DrawingPath kDrawingPathToChoose;
+
 // Everything the console holds from its start-up to its shut-down. A fresh
 // value is the console before its start-up: both assign one, so the start
 // values are written down once, here.
@@ -138,10 +151,12 @@ struct ConsoleState {
     // show: while both stay the same, nothing need be worked out again.
     std::vector<Cell> drawnScreen;
     CellInputs drawnCellInputs;
+    // The way of drawing: the kept picture unless a test turned it off.
+    bool useCellCache = true;
+    const DrawingPath* drawing = &kDrawingPathToChoose;
     // The window's picture kept between frames, in memory (rows from the
     // bottom), and the texture of it that the changed rectangles are drawn
     // from; 0 where the GL has none.
-    bool useCellCache = true;
     GLuint cacheTexture = 0;
     TileCache tiles;
     int cacheWidth = 0;
@@ -155,15 +170,19 @@ struct GridOffset {
     int x;
     int y;
 };
-GridOffset CurrentGridOffset();
+inline GridOffset GridOffsetOf(const FrameInputs& inputs) {
+    return {(inputs.displayWidth - inputs.columns * inputs.cellWidth) / 2,
+            (inputs.displayHeight - inputs.rows * inputs.cellHeight) / 2};
+}
 
 // The picture kept between frames (cell_cache.cpp). Prepare makes it for the
 // window's size and is false where the GL or the window cannot have one;
-// Draw brings the cells of console.wantedCells into it (all, or those unlike
-// console.drawnCells) and into the back buffer (all, or while the back
-// buffer keeps the last picture, the changed cells' rectangles).
+// Draw brings the cells of console.wantedCells into it (all when `whole`,
+// else those unlike console.drawnCells, which then has as many) and into the
+// back buffer (all, or while the back buffer keeps the last picture, the
+// changed cells' rectangles).
 bool PrepareCellCache();
+void DrawCellCache(const FrameInputs& inputs, bool whole);
 // The atlas as a GL texture, uploaded at its first use (atlas.cpp); 0 where
 // the GL did not take it.
 GLuint AtlasTexture();
-void DrawCellCache(const FrameInputs& inputs, bool whole);

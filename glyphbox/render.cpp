@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,12 +11,19 @@
 #include "glyphbox.h"
 #include "vidl.h"
 
+namespace {
+// The grid's place in the window as it is now, without the GL's inputs.
 GridOffset CurrentGridOffset() {
-    return {(Vidl_DisplayWidth() - ScreenBuffer.width * console.cellWidth) / 2,
-            (Vidl_DisplayHeight() - ScreenBuffer.height * console.cellHeight) / 2};
+    FrameInputs grid;
+    grid.displayWidth = Vidl_DisplayWidth();
+    grid.displayHeight = Vidl_DisplayHeight();
+    grid.columns = ScreenBuffer.width;
+    grid.rows = ScreenBuffer.height;
+    grid.cellWidth = console.cellWidth;
+    grid.cellHeight = console.cellHeight;
+    return GridOffsetOf(grid);
 }
 
-namespace {
 // Frames rendered since the program started, across console restarts, so that
 // a count once seen never stands for another frame.
 uint32_t renderCount = 0;
@@ -68,7 +76,6 @@ FrameInputs CurrentInputs(int opacity) {
     inputs.atlasVersion = console.atlasVersion;
     glGetFloatv(GL_COLOR_CLEAR_VALUE, inputs.clearColour);
     inputs.opacity = opacity;
-    inputs.cellCache = opacity == 255 && console.useCellCache && console.cacheTexture != 0;
     return inputs;
 }
 
@@ -144,18 +151,20 @@ void Remember(const FrameInputs& inputs, const CellInputs& cellInputs, bool buil
 
 // Every cell of console.wantedCells straight into the back buffer,
 // backgrounds first, then glyphs: the picture the cell cache must give, and
-// the way where there is none.
-void DrawTwoPass(int opacity) {
-    const GridOffset offset = CurrentGridOffset();
-    const auto alpha = static_cast<uint8_t>(opacity & 255);
+// the way where there is none. The whole window counts as drawn.
+void DrawTwoPasses(const FrameInputs& inputs) {
+    assert(console.wantedCells.size() ==
+           static_cast<size_t>(inputs.columns) * static_cast<size_t>(inputs.rows));
+    const GridOffset offset = GridOffsetOf(inputs);
+    const auto alpha = static_cast<uint8_t>(inputs.opacity & 255);
     const std::vector<DrawnCell>& cells = console.wantedCells;
-    const auto columns = static_cast<size_t>(std::max(ScreenBuffer.width, 1));
+    const auto columns = static_cast<size_t>(std::max(inputs.columns, 1));
     auto x = [&](size_t i) { return offset.x + static_cast<int>(i % columns) * console.cellWidth; };
     auto y = [&](size_t i) {
         return offset.y + static_cast<int>(i / columns) * console.cellHeight;
     };
 
-    if (opacity == 255) glClear(GL_COLOR_BUFFER_BIT);
+    if (inputs.opacity == 255) glClear(GL_COLOR_BUFFER_BIT);
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glBegin(GL_QUADS);
@@ -181,9 +190,46 @@ void DrawTwoPass(int opacity) {
     }
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
+    Vidl_AddChangedRect(0, 0, inputs.displayWidth, inputs.displayHeight);
 }
 
+bool NothingToPrepare() {
+    return true;
+}
+
+// Only the cells that show otherwise than last time, unless nothing drawn
+// before can be built on. A window grown past what the GL's texture takes
+// goes the two passes from then on.
+void DrawThroughCellCache(const FrameInputs& inputs);
+
+constexpr DrawingPath kTwoPasses{NothingToPrepare, DrawTwoPasses};
+constexpr DrawingPath kCellCache{PrepareCellCache, DrawThroughCellCache};
+
+// The kept picture where the GL and the window allow it and no test turned
+// it off. Nothing drawn the other way can be built on.
+void ChooseDrawingPath() {
+    console.drawing = console.useCellCache && kCellCache.prepare() ? &kCellCache : &kTwoPasses;
+    console.frameDrawn = false;
+}
+
+void DrawThroughCellCache(const FrameInputs& inputs) {
+    if (!PrepareCellCache()) {
+        ChooseDrawingPath();
+        console.drawing->draw(inputs);
+        return;
+    }
+    const bool whole = !console.frameDrawn || !(inputs == console.drawnInputs) ||
+                       console.drawnCells.size() != console.wantedCells.size();
+    DrawCellCache(inputs, whole);
+}
+
+void ChooseAndDraw(const FrameInputs& inputs) {
+    ChooseDrawingPath();
+    console.drawing->draw(inputs);
+}
 }  // namespace
+
+const DrawingPath kDrawingPathToChoose{NothingToPrepare, ChooseAndDraw};
 
 void Glyphbox_DrawColorQuad(int x, int y, int width, int height, uint8_t red, uint8_t green,
                             uint8_t blue, uint8_t alpha) {
@@ -212,20 +258,14 @@ void Glyphbox_DrawTexturedQuad(float atlasWidth, float atlasHeight, int x, int y
 
 void Glyphbox_Render(int opacity) {
     ++renderCount;
-    const bool cached = opacity == 255 && console.useCellCache && PrepareCellCache();
     const FrameInputs inputs = CurrentInputs(opacity);
     const CellInputs cellInputs = CurrentCellInputs();
     ResolveCells(cellInputs, console.wantedCells);
-    if (!cached) {
-        DrawTwoPass(opacity);
-        Remember(inputs, cellInputs, opacity == 255);
-        Vidl_AddChangedRect(0, 0, inputs.displayWidth, inputs.displayHeight);
-        return;
-    }
-    const bool whole = !console.frameDrawn || !(inputs == console.drawnInputs) ||
-                       console.drawnCells.size() != console.wantedCells.size();
-    DrawCellCache(inputs, whole);
-    Remember(inputs, cellInputs, true);
+    // A frame blended over the back buffer as it is cannot come from the kept
+    // picture, and is no picture to build on.
+    const bool opaque = opacity == 255;
+    (opaque ? *console.drawing : kTwoPasses).draw(inputs);
+    Remember(inputs, cellInputs, opaque);
 }
 
 // Asked once a frame, mostly of a screen that stands still: the screen buffer
@@ -250,7 +290,8 @@ uint32_t Glyphbox_RenderCount() {
 
 int Glyphbox_UseCellCache(int on) {
     console.useCellCache = on != 0;
-    return console.useCellCache && PrepareCellCache() ? 1 : 0;
+    ChooseDrawingPath();
+    return console.drawing == &kCellCache ? 1 : 0;
 }
 
 void Glyphbox_ShowCursor(int visible) {

@@ -7,8 +7,9 @@
 # Given a build directory, the built libraries are checked too: a module's
 # code calls only functions that its own module or one below it defines.
 # Arrows that all point down leave no two modules needing each other; the
-# libraries inside one module must not need each other either, so the graphs
-# of modules and of libraries are also searched for cycles.
+# libraries inside one module must not need each other either, nor the
+# source files inside one library, so the graphs of modules, of libraries
+# and (given a build) of the built files are also searched for cycles.
 # Usage: tools/check-layers.sh [build directory]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,7 +48,7 @@ for list in $lists; do
 done
 
 up_includes=() up_links=() up_calls=()
-module_edges="" target_edges=""
+module_edges="" target_edges="" file_edges=""
 # edge FROM-MODULE TO-MODULE: a dependency between two modules.
 edge() { [[ $1 == "$2" ]] || module_edges+="$1 $2"$'\n'; }
 points_up() { [[ ${rank[$2]} -gt ${rank[$1]} ]]; }
@@ -86,8 +87,8 @@ done
 # are left over from an older build and are skipped.
 build=${1:-}
 if [[ -n $build ]]; then
-  declare -A defined_by
-  undefined=()
+  declare -A defined_by file_of
+  undefined=() file_undefined=()
   for m in "${modules[@]}"; do
     for archive in "$build/$m"/lib*.a; do
       [[ -f $archive ]] || continue
@@ -99,7 +100,20 @@ if [[ -n $build ]]; then
           awk '$2 ~ /^[TDBRGS]$/ {print $1}')
       while read -r symbol; do undefined+=("$target $symbol"); done < <(
         nm -g --undefined-only --format=posix "$archive" 2>/dev/null | awk '{print $1}' | sort -u)
+      # Which source file defines each function ("lib[file.cpp.o]: symbol T
+      # ..."): calls between the files of a library. Module state that its
+      # files share by design (console, vidl) is data, not a call.
+      while read -r member symbol; do file_of[$symbol]="$m/${member%.o}"; done < <(
+        nm -A -g --defined-only --format=posix "$archive" 2>/dev/null |
+          sed -n 's/^.*\[\([^]]*\)\]: \([^ ]*\) T .*/\1 \2/p')
+      while read -r member symbol; do file_undefined+=("$m/${member%.o} $symbol"); done < <(
+        nm -A -g --undefined-only --format=posix "$archive" 2>/dev/null |
+          sed -n 's/^.*\[\([^]]*\)\]: \([^ ]*\) [Uw].*/\1 \2/p' | sort -u)
     done
+  done
+  for entry in "${file_undefined[@]}"; do
+    to=${file_of[${entry#* }]:-}
+    if [[ -n $to && $to != "${entry%% *}" ]]; then file_edges+="${entry%% *} $to"$'\n'; fi
   done
   [[ ${#defined_by[@]} -gt 0 ]] || { echo "check-layers: no libraries in $build"; exit 1; }
   declare -A called
@@ -129,6 +143,7 @@ find_cycles() {
 }
 find_cycles modules "$module_edges"
 find_cycles libraries "$target_edges"
+find_cycles "source files" "$file_edges"
 
 for arrow in "${up_includes[@]}" "${up_links[@]}" "${up_calls[@]}"; do
   echo "points up the module order: $arrow"

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,15 +42,20 @@ using WaitForMscFunction = Bool (*)(Display*, GLXDrawable, int64_t, int64_t, int
 using GetVideoSyncFunction = int (*)(unsigned int*);
 using WaitVideoSyncFunction = int (*)(int, int, unsigned int*);
 
+void WaitForNoRetrace() {}
+
 struct ChangesOnly {
     bool available = false;  // what the driver and the window allow
     bool wanted = true;      // off forces the swap
     CopySubBufferFunction copy = nullptr;
     Display* display = nullptr;
     GLXDrawable drawable = 0;
-    bool backBufferKept = false;  // the back buffer holds the last rendered picture
-    // WAIT_FOR_RETRACE on the copy: what the driver waits for the retrace with.
-    RetraceWait wait = RetraceWait::NoWait;
+    // The back buffer holds the last rendered picture: only a copy keeps it,
+    // and a damage, a swap or a new way of showing loses it.
+    bool backBufferKept = false;
+    // WAIT_FOR_RETRACE on the copy: the wait the driver offers, chosen with
+    // the way of showing.
+    void (*waitForRetrace)() = WaitForNoRetrace;
     GetSyncValuesFunction getSyncValues = nullptr;
     WaitForMscFunction waitForMsc = nullptr;
     GetVideoSyncFunction getVideoSync = nullptr;
@@ -57,9 +63,11 @@ struct ChangesOnly {
 };
 ChangesOnly changesOnly;
 
-bool ShowingChangesOnly() {
-    return changesOnly.available && changesOnly.wanted;
-}
+// How a frame drawn into the back buffer reaches the window; one of the two
+// below, chosen when the window is made and when a test switches.
+struct ShowingPath {
+    void (*show)();
+};
 
 // The rectangles the frame being rendered drew, in GL's window coordinates
 // (rows from the bottom), clipped to the window.
@@ -198,48 +206,55 @@ FrameWait PaceFrame() {
 }  // namespace
 
 namespace {
-// The swap waits for the retrace by its swap interval; a copy waits here, so
-// that a changed rectangle does not tear on a screen without a compositor.
-void WaitForRetrace() {
-    switch (changesOnly.wait) {
-        case RetraceWait::OmlSyncControl: {
-            int64_t ust = 0, msc = 0, sbc = 0;
-            if (changesOnly.getSyncValues(changesOnly.display, changesOnly.drawable, &ust, &msc,
-                                          &sbc)) {
-                changesOnly.waitForMsc(changesOnly.display, changesOnly.drawable, msc + 1, 0, 0,
-                                       &ust, &msc, &sbc);
-            }
-            break;
-        }
-        case RetraceWait::SgiVideoSync: {
-            unsigned int count = 0;
-            // The next count, whatever it is: the next retrace.
-            if (changesOnly.getVideoSync(&count) == 0) {
-                changesOnly.waitVideoSync(2, static_cast<int>((count + 1) % 2), &count);
-            }
-            break;
-        }
-        case RetraceWait::NoWait:
-            break;
+// The swap waits for the retrace by its swap interval; a copy waits with one
+// of these, so that a changed rectangle does not tear on a screen without a
+// compositor.
+void WaitForOmlRetrace() {
+    int64_t ust = 0, msc = 0, sbc = 0;
+    if (changesOnly.getSyncValues(changesOnly.display, changesOnly.drawable, &ust, &msc, &sbc)) {
+        changesOnly.waitForMsc(changesOnly.display, changesOnly.drawable, msc + 1, 0, 0, &ust, &msc,
+                               &sbc);
     }
 }
 
-// The back buffer, or the rectangles of it that the frame drew, onto the window.
-void ShowBackBuffer() {
-    if (!ShowingChangesOnly()) {
-        SDL_GL_SwapBuffers();
-        changesOnly.backBufferKept = false;
-        lastPresentedArea = int64_t{vidl.displayWidth} * vidl.displayHeight;
-        return;
+void WaitForSgiRetrace() {
+    unsigned int count = 0;
+    // The next count, whatever it is: the next retrace.
+    if (changesOnly.getVideoSync(&count) == 0) {
+        changesOnly.waitVideoSync(2, static_cast<int>((count + 1) % 2), &count);
     }
+}
+
+// The whole back buffer onto the window; it is undefined afterwards.
+void SwapWhole() {
+    SDL_GL_SwapBuffers();
+    changesOnly.backBufferKept = false;
+    lastPresentedArea = int64_t{vidl.displayWidth} * vidl.displayHeight;
+}
+
+// The rectangles the frame drew onto the window; the back buffer keeps the
+// picture.
+void CopyChanges() {
+    assert(changesOnly.copy && changesOnly.display && changesOnly.drawable != 0);
     lastPresentedArea = 0;
-    if (!changedRects.empty()) WaitForRetrace();
+    if (!changedRects.empty()) changesOnly.waitForRetrace();
     for (const Rect& r : changedRects) {
         changesOnly.copy(changesOnly.display, changesOnly.drawable, r.x, r.y, r.width, r.height);
         lastPresentedArea += int64_t{r.width} * r.height;
     }
     // The copy flushes the GL; with nothing to copy the frame is on screen already.
     changesOnly.backBufferKept = true;
+}
+
+constexpr ShowingPath kSwapWhole{SwapWhole};
+constexpr ShowingPath kCopyChanges{CopyChanges};
+const ShowingPath* showing = &kSwapWhole;
+
+// The way the window allows and a test asked for; the back buffer holds
+// nothing to build on until a frame has gone the new way.
+void ChooseShowingPath() {
+    showing = changesOnly.available && changesOnly.wanted ? &kCopyChanges : &kSwapWhole;
+    changesOnly.backBufferKept = false;
 }
 
 void Present(bool paced) {
@@ -277,7 +292,7 @@ void Present(bool paced) {
     }
     if (draw) {
         if (captureFrames) CaptureBackBuffer();
-        ShowBackBuffer();
+        showing->show();
         if (marking) marks.shown = MonotonicSeconds();
     }
     if (!paced) return;
@@ -302,8 +317,10 @@ Function GlxFunction(const char* name) {
 }
 }  // namespace
 
-void DetectChangesOnly(int swapInterval) {
-    changesOnly = ChangesOnly{};
+namespace {
+// What the driver offers for the copy of changed rectangles; `available`
+// stays false where something is missing.
+void FindChangesOnly(int swapInterval) {
     int doubleBuffered = 0;
     if (SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered) != 0 || doubleBuffered != 1) {
         return;
@@ -317,27 +334,43 @@ void DetectChangesOnly(int swapInterval) {
     if (!path.copyChanges) return;
     changesOnly.copy = GlxFunction<CopySubBufferFunction>("glXCopySubBufferMESA");
     changesOnly.available = changesOnly.copy != nullptr && DrawsStraightIntoTheWindow();
-    changesOnly.wait = path.wait;
-    if (path.wait == RetraceWait::OmlSyncControl) {
-        changesOnly.getSyncValues = GlxFunction<GetSyncValuesFunction>("glXGetSyncValuesOML");
-        changesOnly.waitForMsc = GlxFunction<WaitForMscFunction>("glXWaitForMscOML");
-        if (!changesOnly.getSyncValues || !changesOnly.waitForMsc) changesOnly.available = false;
-    } else if (path.wait == RetraceWait::SgiVideoSync) {
-        changesOnly.getVideoSync = GlxFunction<GetVideoSyncFunction>("glXGetVideoSyncSGI");
-        changesOnly.waitVideoSync = GlxFunction<WaitVideoSyncFunction>("glXWaitVideoSyncSGI");
-        if (!changesOnly.getVideoSync || !changesOnly.waitVideoSync) changesOnly.available = false;
+    switch (path.wait) {
+        case RetraceWait::OmlSyncControl:
+            changesOnly.getSyncValues = GlxFunction<GetSyncValuesFunction>("glXGetSyncValuesOML");
+            changesOnly.waitForMsc = GlxFunction<WaitForMscFunction>("glXWaitForMscOML");
+            if (!changesOnly.getSyncValues || !changesOnly.waitForMsc)
+                changesOnly.available = false;
+            changesOnly.waitForRetrace = WaitForOmlRetrace;
+            break;
+        case RetraceWait::SgiVideoSync:
+            changesOnly.getVideoSync = GlxFunction<GetVideoSyncFunction>("glXGetVideoSyncSGI");
+            changesOnly.waitVideoSync = GlxFunction<WaitVideoSyncFunction>("glXWaitVideoSyncSGI");
+            if (!changesOnly.getVideoSync || !changesOnly.waitVideoSync) {
+                changesOnly.available = false;
+            }
+            changesOnly.waitForRetrace = WaitForSgiRetrace;
+            break;
+        case RetraceWait::NoWait:
+            break;
     }
+}
+}  // namespace
+
+void DetectChangesOnly(int swapInterval) {
+    changesOnly = ChangesOnly{};
+    FindChangesOnly(swapInterval);
+    ChooseShowingPath();
 }
 
 int Vidl_PresentChangesOnly(int on) {
     changesOnly.wanted = on != 0;
-    changesOnly.backBufferKept = false;
+    ChooseShowingPath();
     vidl.windowDamaged.store(true);
-    return ShowingChangesOnly() ? 1 : 0;
+    return showing == &kCopyChanges ? 1 : 0;
 }
 
 int Vidl_BackBufferKept() {
-    return ShowingChangesOnly() && changesOnly.backBufferKept ? 1 : 0;
+    return changesOnly.backBufferKept ? 1 : 0;
 }
 
 void Vidl_AddChangedRect(int x, int y, int width, int height) {

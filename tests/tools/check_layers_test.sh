@@ -3,7 +3,8 @@
 # Licensed under the GNU GPL version 3 or later.
 # The lint's layer check on a small tree of its own: quiet while every arrow
 # points down; failing, and naming the arrow, on an include, a link or a call
-# up the module order and on two libraries of one module that need each other.
+# up the module order, on two libraries of one module that need each other and
+# on two source files of one library that call each other.
 # usage: check_layers_test.sh <tools/check-layers.sh>
 set -euo pipefail
 checker=$(realpath "$1")
@@ -73,6 +74,14 @@ expect 1 "points up the module order: liblow.a calls High() of high (high)" buil
 # Two libraries of one module, each linking the other: no arrow points up.
 printf 'target_link_libraries(low PRIVATE low_extra)\ntarget_link_libraries(low_extra PRIVATE\n    low)\n' >>low/CMakeLists.txt
 expect 1 "cycle of libraries: "
+
+# Two source files of one library, each calling the other.
+printf 'int Twin();\nint Low() { return Twin(); }\n' >low/low.cpp
+printf 'int Low();\nint Twin() { return Low() - 1; }\n' >low/twin.cpp
+build
+c++ -c low/twin.cpp -o build/low/twin.o
+ar rcs build/low/liblow.a build/low/low.o build/low/twin.o
+expect 1 "cycle of source files: " build
 
 [[ $failures == 0 ]] && echo "check-layers: every case as expected"
 exit $((failures > 0))
