@@ -10,6 +10,8 @@
 # libraries inside one module must not need each other either, nor the
 # source files inside one library, so the graphs of modules, of libraries
 # and (given a build) of the built files are also searched for cycles.
+# A module's *_state.h (its state) and *_parts.h (what its own files share)
+# are its own: another module that includes one fails the check too.
 # Usage: tools/check-layers.sh [build directory]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,7 +49,7 @@ for list in $lists; do
   done
 done
 
-up_includes=() up_links=() up_calls=()
+up_includes=() up_links=() up_calls=() private_includes=()
 module_edges="" target_edges="" file_edges=""
 # edge FROM-MODULE TO-MODULE: a dependency between two modules.
 edge() { [[ $1 == "$2" ]] || module_edges+="$1 $2"$'\n'; }
@@ -60,6 +62,9 @@ for file in $(git ls-files -- "${modules[@]/%//*.cpp}" "${modules[@]/%//*.h}"); 
     [[ -n $to ]] || continue
     edge "$from" "$to"
     if points_up "$from" "$to"; then up_includes+=("$file includes $(basename "$name") of $to"); fi
+    if [[ $to != "$from" && $name == *_state.h || $to != "$from" && $name == *_parts.h ]]; then
+      private_includes+=("$file includes $(basename "$name"), private to $to")
+    fi
   done
 done
 
@@ -148,8 +153,11 @@ find_cycles "source files" "$file_edges"
 for arrow in "${up_includes[@]}" "${up_links[@]}" "${up_calls[@]}"; do
   echo "points up the module order: $arrow"
 done
+for include in "${private_includes[@]}"; do echo "reaches into another module: $include"; done
 for cycle in "${cycles[@]}"; do echo "$cycle"; done
 arrows=$(printf '%s' "$module_edges" | sort -u | grep -c . || true)
 echo "check-layers: $arrows arrows between ${#modules[@]} modules; up the order:" \
-  "${#up_includes[@]} includes, ${#up_links[@]} links, ${#up_calls[@]} calls; ${#cycles[@]} cycles"
-[[ $((${#up_includes[@]} + ${#up_links[@]} + ${#up_calls[@]} + ${#cycles[@]})) -eq 0 ]]
+  "${#up_includes[@]} includes, ${#up_links[@]} links, ${#up_calls[@]} calls; ${#cycles[@]} cycles;" \
+  "${#private_includes[@]} private headers of another module"
+[[ $((${#up_includes[@]} + ${#up_links[@]} + ${#up_calls[@]} + ${#cycles[@]} + \
+  ${#private_includes[@]})) -eq 0 ]]

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Licensed under the GNU GPL version 3 or later.
-# Checks our own code: every dependency points down the module order, Debian's
-# licensecheck finds GPL-3.0-or-later in every source, script, CMake file and
-# manual page, and clang-format, clang-tidy and cppcheck must find nothing.
+# Checks our own code: every dependency points down the module order, every
+# writable variable of static storage has its row in the architecture page's
+# state table, Debian's licensecheck finds GPL-3.0-or-later in every source,
+# script, CMake file and manual page, and clang-format, clang-tidy and
+# cppcheck must find nothing.
 # Usage: tools/lint.sh [build directory with compile_commands.json, default
 # build-asan: tools/test.sh's, which knows the tests and the fuzz targets]
 set -euo pipefail
@@ -17,6 +19,9 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 
 echo "layers"
 tools/check-layers.sh "$build"
+
+echo "state table"
+tools/check-state-table.sh "$build"
 
 # licensecheck reads the SPDX line's "-or-later" as version 3 only; the
 # line below it says "or later" in words it knows.

@@ -4,7 +4,8 @@
 # The lint's layer check on a small tree of its own: quiet while every arrow
 # points down; failing, and naming the arrow, on an include, a link or a call
 # up the module order, on two libraries of one module that need each other and
-# on two source files of one library that call each other.
+# on two source files of one library that call each other; failing too on an
+# include of another module's private header (*_state.h, *_parts.h).
 # usage: check_layers_test.sh <tools/check-layers.sh>
 set -euo pipefail
 checker=$(realpath "$1")
@@ -74,6 +75,15 @@ expect 1 "points up the module order: liblow.a calls High() of high (high)" buil
 # Two libraries of one module, each linking the other: no arrow points up.
 printf 'target_link_libraries(low PRIVATE low_extra)\ntarget_link_libraries(low_extra PRIVATE\n    low)\n' >>low/CMakeLists.txt
 expect 1 "cycle of libraries: "
+
+# Another module's state, though below: private to it.
+echo 'extern int lowState;' >low/low_state.h
+printf '#include "low_state.h"\n' >>high/high.cpp
+expect 1 "reaches into another module: high/high.cpp includes low_state.h, private to low"
+# Its own module's is fine.
+echo 'extern int lowState;' >low/low_state.h
+printf '#include "low_state.h"\n' >>low/low.cpp
+expect 0 "0 private headers of another module"
 
 # Two source files of one library, each calling the other.
 printf 'int Twin();\nint Low() { return Twin(); }\n' >low/low.cpp
