@@ -23,7 +23,13 @@
 #include <vector>
 
 #include "evaluation.h"
+// Built against an older tree too, where one header held what the files
+// library declares.
+#if __has_include("platform_files.h")
+#include "platform_files.h"
+#else
 #include "platform.h"
+#endif
 #include "profile.h"
 #if __has_include("task_record.h")
 #include "journals.h"
