@@ -12,8 +12,8 @@
 #include "vidl.h"
 
 namespace {
-// The grid's place in the window as it is now, without the GL's inputs.
-GridOffset CurrentGridOffset() {
+// The window's and the grid's sizes as they are now, without the GL's inputs.
+FrameInputs GridInputs() {
     FrameInputs grid;
     grid.displayWidth = Vidl_DisplayWidth();
     grid.displayHeight = Vidl_DisplayHeight();
@@ -21,7 +21,11 @@ GridOffset CurrentGridOffset() {
     grid.rows = ScreenBuffer.height;
     grid.cellWidth = console.cellWidth;
     grid.cellHeight = console.cellHeight;
-    return GridOffsetOf(grid);
+    return grid;
+}
+
+GridOffset CurrentGridOffset() {
+    return GridOffsetOf(GridInputs());
 }
 
 // Frames rendered since the program started, across console restarts, so that
@@ -66,13 +70,7 @@ void SetColour(uint32_t packed, uint8_t alpha) {
 }
 
 FrameInputs CurrentInputs(int opacity) {
-    FrameInputs inputs;
-    inputs.displayWidth = Vidl_DisplayWidth();
-    inputs.displayHeight = Vidl_DisplayHeight();
-    inputs.columns = ScreenBuffer.width;
-    inputs.rows = ScreenBuffer.height;
-    inputs.cellWidth = console.cellWidth;
-    inputs.cellHeight = console.cellHeight;
+    FrameInputs inputs = GridInputs();
     inputs.atlasVersion = console.atlasVersion;
     glGetFloatv(GL_COLOR_CLEAR_VALUE, inputs.clearColour);
     inputs.opacity = opacity;
